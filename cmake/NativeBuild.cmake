@@ -1,0 +1,34 @@
+# The native build: the module as a static library linked with the
+# simulated host, for unit and scenario tests, sanitizers, fuzzing,
+# benchmarks and tornello-play.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc)
+pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+pkg_check_modules(SOXR REQUIRED IMPORTED_TARGET soxr)
+pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
+find_package(GTest REQUIRED)
+find_package(Threads REQUIRED)
+
+include(${CMAKE_SOURCE_DIR}/cmake/SimhostDecoders.cmake)
+
+# The simulated host and its native binding of HostRuntime.
+file(GLOB SIMHOST_NATIVE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/simhost/native/*.cpp)
+add_library(tornello_simhost STATIC ${TORNELLO_SIMHOST_SOURCES} ${SIMHOST_NATIVE_SOURCES})
+target_include_directories(tornello_simhost PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR})
+target_link_libraries(tornello_simhost PUBLIC simhost_decoder_libs Threads::Threads)
+tornello_warnings(tornello_simhost)
+
+file(GLOB PLATFORM_NATIVE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/native/*.cpp)
+add_library(tornello_module STATIC ${TORNELLO_MODULE_SOURCES} ${PLATFORM_NATIVE_SOURCES})
+target_include_directories(tornello_module PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(tornello_module PUBLIC tornello_simhost PkgConfig::VORBISFILE Threads::Threads)
+tornello_warnings(tornello_module)
+
+add_subdirectory(tests)
+if(EXISTS ${CMAKE_SOURCE_DIR}/tools/CMakeLists.txt)
+  add_subdirectory(tools)
+endif()
+if(EXISTS ${CMAKE_SOURCE_DIR}/bench/CMakeLists.txt)
+  add_subdirectory(bench)
+endif()

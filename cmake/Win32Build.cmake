@@ -1,0 +1,40 @@
+# The win32 build: Tornello.mfx for the real host, and under wine the
+# stand-in MMFS2.dll with the test host that loads the real DLL.
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+set(WIN32_DEPS_PREFIX ${CMAKE_SOURCE_DIR}/build/deps/win32-prefix CACHE PATH
+    "Static i686 builds of libogg and libvorbis (scripts/build-win32-vorbis.sh)")
+if(NOT EXISTS ${WIN32_DEPS_PREFIX}/lib/libvorbisfile.a)
+  message(FATAL_ERROR "Run scripts/setup.sh first: ${WIN32_DEPS_PREFIX} has no libvorbisfile.a")
+endif()
+add_library(win32_vorbisfile INTERFACE)
+target_include_directories(win32_vorbisfile INTERFACE ${WIN32_DEPS_PREFIX}/include)
+target_link_libraries(win32_vorbisfile INTERFACE ${WIN32_DEPS_PREFIX}/lib/libvorbisfile.a
+                      ${WIN32_DEPS_PREFIX}/lib/libvorbis.a ${WIN32_DEPS_PREFIX}/lib/libogg.a)
+
+set(WIN32_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
+
+# Import library of the host runtime: ordinals only, no names.
+set(MMFS2_DEF ${CMAKE_SOURCE_DIR}/src/host/win32/MMFS2.def)
+set(MMFS2_IMPORT_LIB ${CMAKE_BINARY_DIR}/libmmfs2_ordinals.a)
+add_custom_command(OUTPUT ${MMFS2_IMPORT_LIB}
+  COMMAND ${CMAKE_DLLTOOL} -d ${MMFS2_DEF} -D MMFS2.dll -l ${MMFS2_IMPORT_LIB}
+  DEPENDS ${MMFS2_DEF} VERBATIM)
+add_custom_target(mmfs2_import_lib DEPENDS ${MMFS2_IMPORT_LIB})
+
+# The product.
+file(GLOB PLATFORM_WIN32_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/win32/*.cpp)
+file(GLOB HOST_WIN32_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/host/win32/*.cpp)
+add_library(Tornello SHARED ${TORNELLO_MODULE_SOURCES} ${PLATFORM_WIN32_SOURCES}
+            ${HOST_WIN32_SOURCES} ${CMAKE_SOURCE_DIR}/src/resources/Tornello.rc
+            ${CMAKE_SOURCE_DIR}/src/resources/Tornello.def)
+set_target_properties(Tornello PROPERTIES PREFIX "" SUFFIX ".mfx" OUTPUT_NAME "Tornello")
+target_include_directories(Tornello PRIVATE ${CMAKE_SOURCE_DIR}/src)
+add_dependencies(Tornello mmfs2_import_lib)
+target_link_options(Tornello PRIVATE ${WIN32_STATIC_RUNTIME} -Wl,--enable-stdcall-fixup)
+target_link_libraries(Tornello PRIVATE win32_vorbisfile ${MMFS2_IMPORT_LIB} winmm user32)
+tornello_warnings(Tornello)
+
+add_subdirectory(simhost/win32)
+add_subdirectory(tests)

@@ -1,0 +1,93 @@
+#include "simhost/SoundBank.h"
+
+#include <cstring>
+
+namespace simhost {
+
+SoundBank::Sample SoundBank::MakeSample(std::u16string name, const void* image, uint32_t length) {
+    Sample sample;
+    sample.name = std::move(name);
+    sample.length = length;
+    if (length > 0) {
+        sample.bytes = std::make_unique<uint8_t[]>(length);
+        if (image != nullptr) std::memcpy(sample.bytes.get(), image, length);
+    }
+    return sample;
+}
+
+int32_t SoundBank::Add(std::u16string name, const void* image, uint32_t length) {
+    Sample sample = MakeSample(std::move(name), image, length);
+    std::lock_guard lock(mutex_);
+    const int32_t handle = nextHandle_++;
+    samples_.emplace(handle, std::move(sample));
+    return handle;
+}
+
+int32_t SoundBank::Find(const std::u16string& name) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& [handle, sample] : samples_) {
+        if (sample.name == name) return handle;
+    }
+    return 0;
+}
+
+bool SoundBank::Contains(int32_t handle) const {
+    std::lock_guard lock(mutex_);
+    return samples_.count(handle) != 0;
+}
+
+std::optional<std::u16string> SoundBank::Name(int32_t handle) const {
+    std::lock_guard lock(mutex_);
+    auto found = samples_.find(handle);
+    if (found == samples_.end()) return std::nullopt;
+    return found->second.name;
+}
+
+uint8_t* SoundBank::Data(int32_t handle) {
+    std::lock_guard lock(mutex_);
+    auto found = samples_.find(handle);
+    return found == samples_.end() ? nullptr : found->second.bytes.get();
+}
+
+std::optional<uint32_t> SoundBank::Length(int32_t handle) const {
+    std::lock_guard lock(mutex_);
+    auto found = samples_.find(handle);
+    if (found == samples_.end()) return std::nullopt;
+    return found->second.length;
+}
+
+std::vector<uint8_t> SoundBank::Image(int32_t handle) const {
+    std::lock_guard lock(mutex_);
+    auto found = samples_.find(handle);
+    if (found == samples_.end() || found->second.length == 0) return {};
+    const Sample& sample = found->second;
+    return std::vector<uint8_t>(sample.bytes.get(), sample.bytes.get() + sample.length);
+}
+
+bool SoundBank::Replace(int32_t handle, std::u16string name, const void* image, uint32_t length) {
+    Sample sample = MakeSample(std::move(name), image, length);
+    std::lock_guard lock(mutex_);
+    auto found = samples_.find(handle);
+    if (found == samples_.end()) return false;
+    found->second = std::move(sample);
+    return true;
+}
+
+bool SoundBank::Delete(int32_t handle) {
+    std::lock_guard lock(mutex_);
+    return samples_.erase(handle) != 0;
+}
+
+std::vector<int32_t> SoundBank::Handles() const {
+    std::lock_guard lock(mutex_);
+    std::vector<int32_t> handles;
+    for (const auto& entry : samples_) handles.push_back(entry.first);
+    return handles;
+}
+
+size_t SoundBank::Count() const {
+    std::lock_guard lock(mutex_);
+    return samples_.size();
+}
+
+}  // namespace simhost

@@ -1,0 +1,58 @@
+// The application's sound bank: samples named and numbered by handle, each
+// a stored copy of the image it was given. Thread-safe: the host's thread,
+// the module's workers and its fill thread all call it.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace simhost {
+
+class SoundBank {
+public:
+    // Adds a copy of the image; returns its new handle (1, 2, ...).
+    int32_t Add(std::u16string name, const void* image, uint32_t length);
+    // Handle of the first sample (lowest handle) with this name, or 0.
+    int32_t Find(const std::u16string& name) const;
+    bool Contains(int32_t handle) const;
+    std::optional<std::u16string> Name(int32_t handle) const;
+    // Pointer into the stored image, valid until the sample is replaced or
+    // deleted; null for an unknown handle or an empty image.
+    uint8_t* Data(int32_t handle);
+    std::optional<uint32_t> Length(int32_t handle) const;
+    // A copy of the stored image (empty for an unknown handle).
+    std::vector<uint8_t> Image(int32_t handle) const;
+    // Calls inspect(bytes, length) on the stored image under the bank's lock
+    // (bytes null for an unknown handle) and returns its result.
+    template <typename Inspector>
+    auto Inspect(int32_t handle, Inspector inspect) const {
+        std::lock_guard lock(mutex_);
+        auto found = samples_.find(handle);
+        if (found == samples_.end()) return inspect(static_cast<const uint8_t*>(nullptr), size_t{0});
+        return inspect(static_cast<const uint8_t*>(found->second.bytes.get()),
+                       static_cast<size_t>(found->second.length));
+    }
+    bool Replace(int32_t handle, std::u16string name, const void* image, uint32_t length);
+    bool Delete(int32_t handle);
+    std::vector<int32_t> Handles() const;
+    size_t Count() const;
+
+private:
+    struct Sample {
+        std::u16string name;
+        std::unique_ptr<uint8_t[]> bytes;
+        uint32_t length = 0;
+    };
+    static Sample MakeSample(std::u16string name, const void* image, uint32_t length);
+
+    mutable std::mutex mutex_;
+    std::map<int32_t, Sample> samples_;
+    int32_t nextHandle_ = 1;
+};
+
+}  // namespace simhost

@@ -1,0 +1,52 @@
+#include "extension/GlobalStateStore.h"
+
+namespace tornello {
+
+uint16_t ObjectNameKey(std::u16string_view name) {
+    uint32_t hash = 0x811C9DC5u;
+    auto mix = [&hash](uint8_t byte) {
+        hash ^= byte;
+        hash *= 0x01000193u;
+    };
+    for (char16_t unit : name) {
+        mix(static_cast<uint8_t>(unit & 0xFF));
+        mix(static_cast<uint8_t>(unit >> 8));
+    }
+    return static_cast<uint16_t>(hash & 0xFFFF);
+}
+
+std::unique_ptr<RunState> TakeStoredState(GlobalStateStore& store, uint16_t key) {
+    auto found = store.queues.find(key);
+    if (found == store.queues.end() || found->second.empty()) return nullptr;
+    std::unique_ptr<RunState> state = std::move(found->second.front());
+    found->second.pop_front();
+    return state;
+}
+
+void StoreState(GlobalStateStore& store, uint16_t key, std::unique_ptr<RunState> state) {
+    store.queues[key].push_back(std::move(state));
+}
+
+void PurgeStore(GlobalStateStore& store) {
+    for (auto& [key, queue] : store.queues) {
+        while (!queue.empty()) queue.pop_front();
+    }
+    store.queues.clear();
+}
+
+void DiscardStore(GlobalStateStore& store, SampleContext context) {
+    for (auto& [key, queue] : store.queues) {
+        while (!queue.empty()) {
+            std::unique_ptr<RunState> state = std::move(queue.front());
+            queue.pop_front();
+            const int32_t merged = state->mergedSample;
+            if (merged > 0) {
+                HostStopSample(context, merged);
+                HostDeleteSample(context, merged);
+            }
+        }
+    }
+    store.queues.clear();
+}
+
+}  // namespace tornello

@@ -1,0 +1,36 @@
+// The application-wide store that carries the RunState of global objects
+// across a frame change: a table from a 16-bit name key to a first-in,
+// first-out queue of states. Only entry points touch it, on the host's
+// thread, so it has no lock.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+
+#include "host/HostRuntime.h"
+#include "playback/RunState.h"
+
+namespace tornello {
+
+// Low 16 bits of the 32-bit FNV-1a hash of the name's UTF-16LE bytes.
+uint16_t ObjectNameKey(std::u16string_view name);
+
+struct GlobalStateStore {
+    // A key, once entered, keeps its (possibly empty) queue until the store
+    // is purged or discarded.
+    std::unordered_map<uint16_t, std::deque<std::unique_ptr<RunState>>> queues;
+};
+
+// The oldest state stored under `key`, or null.
+std::unique_ptr<RunState> TakeStoredState(GlobalStateStore& store, uint16_t key);
+void StoreState(GlobalStateStore& store, uint16_t key, std::unique_ptr<RunState> state);
+// Frees every stored state; their samples are neither stopped nor deleted.
+void PurgeStore(GlobalStateStore& store);
+// Stops and deletes the merged sample of every stored state that has one,
+// then frees the state.
+void DiscardStore(GlobalStateStore& store, SampleContext context);
+
+}  // namespace tornello

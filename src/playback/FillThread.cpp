@@ -1,0 +1,113 @@
+#include "playback/FillThread.h"
+
+#include <chrono>
+#include <thread>
+
+#include "host/HostRuntime.h"
+#include "playback/FillArithmetic.h"
+#include "playback/RunState.h"
+
+namespace tornello {
+namespace {
+
+struct FillContext {
+    RunState& state;
+    SampleContext context;
+};
+
+// Copies up to `count` bytes of the source's PCM into the ring. Returns -1
+// when all came from the source, else the bytes r of the count that were
+// not copied because the source ran out.
+int32_t FillStep(FillContext& fill, int32_t source, int32_t count, int32_t size, int32_t offset) {
+    RunState& state = fill.state;
+    const uint8_t* sourceImage = HostGetSampleData(fill.context, source);
+    uint8_t* mergedImage = HostGetSampleData(fill.context, state.mergedSample);
+    if (sourceImage == nullptr || mergedImage == nullptr) return -1;
+
+    const uint8_t* from = sourceImage + offset;
+    uint8_t* ring = mergedImage + state.mergedDataOffset;
+    const int32_t ringLength = state.mergedDataSize;
+    const SourceSpan span = TakeFromSource(state.sourceReadPos, count, size);
+    int32_t writePos = state.writePos;
+    RingCopy(ring, ringLength, writePos, from + span.start, span.count);
+    state.writePos = writePos;
+    state.sourceReadPos = span.nextReadPos;
+    return span.remainder;
+}
+
+// One cycle of the fill at a positive advance.
+void WriteAdvance(FillContext& fill, int32_t advance) {
+    RunState& state = fill.state;
+    int32_t count = advance;
+    const int32_t threshold = PrimedThreshold(state.introDataSize, state.mergedDataSize);
+    if (state.fillState == kFillPrimed && state.playedBytes >= threshold) {
+        state.fillState = state.introShorter > 0 ? kFillLoop : kFillIntro;
+    }
+    if (state.fillState == kFillIntro) {
+        const int32_t rest =
+            FillStep(fill, state.introSample, count, state.introDataSize, state.introDataOffset);
+        if (rest >= 0) {
+            state.fillState = kFillLoop;
+            state.sourceReadPos = 0;
+            count = rest;
+        }
+    }
+    if (state.fillState == kFillLoop) {
+        const int32_t rest = FillStep(fill, state.loopSample, count, state.mergedDataSize,
+                                      state.mergedDataOffset);
+        if (rest >= 0) {
+            state.fillState = kFillIdle;
+            state.generationActive = false;
+        }
+    }
+    state.playedBytes = state.playedBytes + advance;
+}
+
+// Ends the fill because the merged sample stopped or its data vanished.
+void AbandonMergedSample(FillContext& fill, bool lost) {
+    RunState& state = fill.state;
+    HostStopSample(fill.context, state.mergedSample);
+    HostDeleteSample(fill.context, state.mergedSample);
+    state.mergedSample = 0;
+    state.generationActive = false;
+    state.fillState = lost ? kFillDataLost : kFillIdle;
+    state.introShorter = 0;
+}
+
+void RunCycle(FillContext& fill) {
+    RunState& state = fill.state;
+    const uint8_t* merged = HostGetSampleData(fill.context, state.mergedSample);
+    const uint8_t* intro = HostGetSampleData(fill.context, state.introSample);
+    const uint8_t* loop = HostGetSampleData(fill.context, state.loopSample);
+    const bool lost =
+        state.generationActive && (merged == nullptr || intro == nullptr || loop == nullptr);
+    const bool stopped =
+        state.mergedSample > 0 && HostIsSamplePlaying(fill.context, state.mergedSample) == 0;
+    if (stopped || lost) AbandonMergedSample(fill, lost);
+
+    if (!state.generationActive || HostIsSamplePaused(fill.context, state.mergedSample) != 0) {
+        return;
+    }
+    const int32_t total = MillisecondsToBytes(HostGetSampleDuration(fill.context, state.mergedSample));
+    const int32_t cursor =
+        MillisecondsToBytes(HostGetSamplePosition(fill.context, state.mergedSample));
+    const int32_t advance = PlayAdvance(cursor, state.playedBytes, total, state.mergedDataSize);
+    if (advance <= 0) return;
+    WriteAdvance(fill, advance);
+}
+
+}  // namespace
+
+uint32_t FillThread(RunData* runData) {
+    RunState& state = *runData->state;
+    FillContext fill{state, HostSampleContextOf(HostRunHeaderOf(runData->Host()))};
+    while (state.generationActive) {
+        if (state.stopRequested) break;
+        RunCycle(fill);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    state.fillThread = nullptr;  // last access to the record
+    return 0;
+}
+
+}  // namespace tornello

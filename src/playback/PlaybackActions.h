@@ -1,0 +1,15 @@
+// Handlers of the looped-playback actions and of the expression.
+#pragma once
+
+#include "extension/Records.h"
+
+namespace tornello {
+
+// Action 0 (intro, loop, channel number, loop count).
+int32_t TORNELLO_EXPORT_CC PlayTornelloAction(RunData* runData, intptr_t, intptr_t);
+// Action 3 (intro, loop).
+int32_t TORNELLO_EXPORT_CC TornelloPreLoadAction(RunData* runData, intptr_t, intptr_t);
+// Expression 0: the object's fillState.
+int32_t TORNELLO_EXPORT_CC GetGeneratingStatusExpression(RunData* runData, intptr_t);
+
+}  // namespace tornello

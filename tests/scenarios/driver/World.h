@@ -1,0 +1,37 @@
+// What a scenario runs in: a simulated host, the host's records as the
+// build lays them out, and a session over the module's entry points. The
+// native driver links the module in; the win32 driver loads Tornello.mfx
+// under wine. Scenarios are written once against this.
+#pragma once
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "simhost/HostRecords.h"
+#include "simhost/Session.h"
+#include "simhost/SimHost.h"
+
+namespace scenarios {
+
+struct World {
+    simhost::SimHost host;
+    std::unique_ptr<simhost::HostRecords> records;
+    std::unique_ptr<simhost::Session> session;
+};
+
+// Defined by each driver.
+std::unique_ptr<World> MakeWorld();
+// "native" or "win32".
+const char* DriverName();
+
+class Scenario : public ::testing::Test {
+protected:
+    std::unique_ptr<World> world = MakeWorld();
+    simhost::SimHost& host = world->host;
+    simhost::Session& session = *world->session;
+
+    void TearDown() override { EXPECT_EQ(host.ContractErrors(), 0); }
+};
+
+}  // namespace scenarios
