@@ -1,0 +1,26 @@
+# The two commands of the README:
+#   make demo  - builds the module and shows it at work in the simulated host
+#   make test  - builds every preset and runs every test, native and under wine
+# Both install what they need first (scripts/setup.sh, idempotent).
+
+PRESETS := native native-asan native-tsan win32
+
+.PHONY: demo test setup build $(addprefix build-,$(PRESETS)) $(addprefix test-,$(PRESETS))
+
+setup:
+	./scripts/setup.sh
+
+build-%: setup
+	cmake --preset $* >/dev/null
+	cmake --build --preset $*
+
+test-%: build-%
+	ctest --preset $*
+
+build: build-native build-win32
+
+demo: build
+	./scripts/demo.sh
+
+test: $(addprefix test-,$(PRESETS))
+	@echo "All tests passed in: $(PRESETS)"

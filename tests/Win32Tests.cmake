@@ -1,0 +1,44 @@
+# The wine side of the tests: the scenario suite built as a test host exe
+# that loads the real Tornello.mfx beside the stand-in MMFS2.dll, plus a
+# check of the DLL's exports and imports. One persistent wineserver, in a
+# dedicated prefix, serves every wine test.
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+include(${CMAKE_SOURCE_DIR}/cmake/SimhostDecoders.cmake)
+if(EXISTS ${CMAKE_SOURCE_DIR}/cmake/Win32TestExtras.cmake)
+  include(${CMAKE_SOURCE_DIR}/cmake/Win32TestExtras.cmake)
+endif()
+
+file(GLOB WIN32_DRIVER_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_CURRENT_SOURCE_DIR}/scenarios/driver/*.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/scenarios/driver/win32/*.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/win32/*.cpp
+  ${CMAKE_SOURCE_DIR}/simhost/win32/*.cpp)
+add_executable(scenarios_win32 ${SCENARIO_SOURCES} ${WIN32_DRIVER_SOURCES}
+               ${TORNELLO_SIMHOST_SOURCES} ${WIN32_TEST_EXTRA_SOURCES})
+target_include_directories(scenarios_win32 PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(scenarios_win32 PRIVATE gtest mmfs2_standin simhost_decoder_libs winmm
+                                              user32)
+target_link_options(scenarios_win32 PRIVATE ${WIN32_STATIC_RUNTIME})
+add_dependencies(scenarios_win32 Tornello)
+tornello_warnings(scenarios_win32)
+
+set(WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+set(WINE_ENV "WINEPREFIX=${WINE_PREFIX}" "WINEDEBUG=-all" "WINEDLLOVERRIDES=mscoree,mshtml="
+             "DISPLAY=")
+
+add_test(NAME wine_server_start COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-server.sh start)
+add_test(NAME wine_server_stop COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-server.sh stop)
+set_tests_properties(wine_server_start PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "${WINE_ENV}")
+set_tests_properties(wine_server_stop PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "${WINE_ENV}")
+
+add_test(NAME scenarios_win32 COMMAND wine $<TARGET_FILE:scenarios_win32>
+         WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+set_tests_properties(scenarios_win32 PROPERTIES FIXTURES_REQUIRED wine
+  ENVIRONMENT "${WINE_ENV}" PASS_REGULAR_EXPRESSION "test host: 0 failed")
+
+add_test(NAME dll_interface COMMAND ${CMAKE_COMMAND}
+  -DDLL=$<TARGET_FILE:Tornello> -DDEF=${CMAKE_SOURCE_DIR}/src/resources/Tornello.def
+  -DOBJDUMP=i686-w64-mingw32-objdump -P ${CMAKE_SOURCE_DIR}/cmake/CheckDllInterface.cmake)

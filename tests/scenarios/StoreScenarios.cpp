@@ -1,0 +1,138 @@
+// Run objects across frames: which states are freed, which are stored under
+// the object's name and handed to the next frame's objects, and what the
+// start and end of an application do with the store.
+#include <algorithm>
+
+#include "playback/RunState.h"
+#include "tests/scenarios/driver/World.h"
+
+namespace scenarios {
+namespace {
+
+using simhost::Session;
+
+// A state is recognised by a marker written into it before its object goes.
+constexpr int32_t kNoMarker = 0;
+
+void Mark(Session::RunObject* object, int32_t marker) { object->State()->introSample = marker; }
+int32_t MarkerOf(Session::RunObject* object) { return object->State()->introSample; }
+
+class StoreScenario : public Scenario {
+protected:
+    void SetUp() override { session.StartApp(); }
+};
+
+TEST_F(StoreScenario, DestroyKindAndGlobalDecideWhetherTheStateIsStored) {
+    const struct {
+        bool isGlobal;
+        int32_t kind;
+        bool stored;
+    } cases[] = {
+        {true, 1, true},
+        {true, 0, false},
+        {false, 1, false},
+        {false, 0, false},
+    };
+    int32_t marker = 100;
+    for (const auto& c : cases) {
+        Session::RunObject* before = session.CreateRunObject(u"song", c.isGlobal);
+        Mark(before, ++marker);
+        session.DestroyRunObject(before, c.kind);
+        Session::RunObject* after = session.CreateRunObject(u"song", true);
+        EXPECT_EQ(MarkerOf(after), c.stored ? marker : kNoMarker)
+            << "global " << c.isGlobal << " kind " << c.kind;
+        session.DestroyRunObject(after, 0);
+        session.HandleAll();
+    }
+}
+
+TEST_F(StoreScenario, StatesQueueOldestFirstAndLeftoversArePurgedByTheNextTick) {
+    for (int32_t marker : {1, 2, 3}) Mark(session.CreateRunObject(u"theme", true), marker);
+    Mark(session.CreateRunObject(u"other", true), 9);
+    session.EndFrame();
+
+    Session::RunObject* first = session.CreateRunObject(u"theme", true);
+    Session::RunObject* second = session.CreateRunObject(u"theme", true);
+    EXPECT_EQ(MarkerOf(first), 1);
+    EXPECT_EQ(MarkerOf(second), 2);
+
+    // The next tick of any object frees states 3 and 9.
+    session.HandleRunObject(first);
+    EXPECT_EQ(MarkerOf(session.CreateRunObject(u"theme", true)), kNoMarker);
+    EXPECT_EQ(MarkerOf(session.CreateRunObject(u"other", true)), kNoMarker);
+}
+
+TEST_F(StoreScenario, AnEmptiedQueueGivesFreshStates) {
+    Mark(session.CreateRunObject(u"theme", true), 7);
+    session.EndFrame();
+    EXPECT_EQ(MarkerOf(session.CreateRunObject(u"theme", true)), 7);
+    EXPECT_EQ(MarkerOf(session.CreateRunObject(u"theme", true)), kNoMarker);
+    // A non-global object never takes a stored state.
+    Mark(session.Objects().front(), 8);
+    session.EndFrame();
+    EXPECT_EQ(MarkerOf(session.CreateRunObject(u"theme", false)), kNoMarker);
+}
+
+TEST_F(StoreScenario, DestroyStopsTheMergedSampleUnlessTheApplicationKeepsItPlaying) {
+    for (uint16_t flags : {uint16_t{0}, uint16_t{1}}) {
+        host.optionFlags = flags;
+        const int32_t merged = host.bank.Add(u"gen_1_2", nullptr, 0);
+        Session::RunObject* object = session.CreateRunObject(u"song", false);
+        object->State()->mergedSample = merged;
+        session.DestroyRunObject(object, 0);
+        const auto stops = host.player.StopCalls();
+        const bool stopped = std::count(stops.begin(), stops.end(), merged) == 1;
+        EXPECT_EQ(stopped, flags == 0) << "option flags " << flags;
+        EXPECT_TRUE(host.bank.Contains(merged));
+    }
+}
+
+TEST_F(StoreScenario, SecondStartDiscardsTheStoreWithItsMergedSamples) {
+    host.optionFlags = 1;  // destroy leaves samples alone, so only the discard acts
+    const int32_t merged = host.bank.Add(u"gen_1_2", nullptr, 0);
+    const int32_t oggIntro = host.bank.Add(u"gen_intro_5", nullptr, 0);
+    Session::RunObject* withSample = session.CreateRunObject(u"a", true);
+    withSample->State()->mergedSample = merged;
+    withSample->State()->oggIntroSample = oggIntro;
+    Session::RunObject* withoutSample = session.CreateRunObject(u"b", true);
+    withoutSample->State()->mergedSample = 0;
+    Session::RunObject* negative = session.CreateRunObject(u"c", true);
+    negative->State()->mergedSample = -4;
+    session.EndFrame();
+
+    session.StartApp();
+    EXPECT_EQ(host.player.StopCalls(), std::vector<int32_t>{merged});
+    EXPECT_FALSE(host.bank.Contains(merged));
+    EXPECT_TRUE(host.bank.Contains(oggIntro));  // Ogg samples are not the store's to delete
+    EXPECT_EQ(MarkerOf(session.CreateRunObject(u"a", true)), kNoMarker);
+    EXPECT_EQ(session.CreateRunObject(u"a", true)->State()->mergedSample, 0);
+    session.EndApp();
+}
+
+TEST_F(StoreScenario, EndAppFreesStoredStatesAndLeavesTheirSamples) {
+    const int32_t merged = host.bank.Add(u"gen_1_2", nullptr, 0);
+    host.optionFlags = 1;
+    Session::RunObject* object = session.CreateRunObject(u"a", true);
+    object->State()->mergedSample = merged;
+    session.EndFrame();
+    session.EndApp();
+    EXPECT_TRUE(host.player.StopCalls().empty());
+    EXPECT_TRUE(host.bank.Contains(merged));
+    // With the store gone, objects get fresh states and destroy frees them.
+    Session::RunObject* later = session.CreateRunObject(u"a", true);
+    EXPECT_EQ(later->State()->mergedSample, 0);
+    session.DestroyRunObject(later, 1);
+}
+
+TEST_F(Scenario, EndAppWithoutStoreDoesNothing) {
+    session.EndApp();
+    Session::RunObject* object = session.CreateRunObject(u"a", true);
+    Mark(object, 5);
+    session.HandleRunObject(object);
+    session.DestroyRunObject(object, 1);
+    EXPECT_EQ(MarkerOf(session.CreateRunObject(u"a", true)), kNoMarker);
+    session.EndApp();
+}
+
+}  // namespace
+}  // namespace scenarios

@@ -1,0 +1,30 @@
+// Entry of the test host under wine. A crash must not pass for success:
+// wine's debugger can end a crashed program with exit code 0, so an
+// unhandled exception ends the process with a nonzero code, and the last
+// line printed says how many tests failed.
+#include <windows.h>
+
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+LONG WINAPI TerminateOnCrash(EXCEPTION_POINTERS* info) {
+    std::fprintf(stderr, "test host: unhandled exception 0x%08lx at %p\n",
+                 info->ExceptionRecord->ExceptionCode, info->ExceptionRecord->ExceptionAddress);
+    std::fflush(stderr);
+    TerminateProcess(GetCurrentProcess(), 3);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SetUnhandledExceptionFilter(TerminateOnCrash);
+    ::testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+    const int failed = ::testing::UnitTest::GetInstance()->failed_test_count();
+    std::printf("test host: %d failed\n", failed);
+    return result != 0 || failed != 0 ? 1 : 0;
+}
