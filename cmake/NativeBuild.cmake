@@ -26,9 +26,7 @@ target_link_libraries(tornello_module PUBLIC tornello_simhost PkgConfig::VORBISF
 tornello_warnings(tornello_module)
 
 add_subdirectory(tests)
-if(EXISTS ${CMAKE_SOURCE_DIR}/tools/CMakeLists.txt)
-  add_subdirectory(tools)
-endif()
+add_subdirectory(tools)
 if(EXISTS ${CMAKE_SOURCE_DIR}/bench/CMakeLists.txt)
   add_subdirectory(bench)
 endif()
