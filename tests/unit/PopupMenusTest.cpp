@@ -23,7 +23,7 @@ TEST(NativeMenus, AnswerAsWindowsDoes) {
     MenuHandle popup = SubMenuAt(loaded, 0);
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(MenuItemId(popup, 0), 0u);
-    EXPECT_EQ(MenuItemState(popup, 0), kMenuSeparator);
+    EXPECT_EQ(MenuItemState(popup, 0), kMenuSeparator | kMenuGrayed | kMenuDisabled);
     EXPECT_EQ(MenuItemId(popup, 1), 27000u);
     EXPECT_EQ(MenuItemState(popup, 1), 0u);
     EXPECT_EQ(SubMenuAt(popup, 1), nullptr);

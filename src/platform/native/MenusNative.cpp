@@ -51,6 +51,10 @@ constexpr ResourceItem kExpressionMenu[] = {
     kSeparator,
 };
 
+// A separator reports itself greyed and disabled, as the Windows menu API
+// does.
+constexpr uint32_t kSeparatorFlags = kMenuSeparator | kMenuGrayed | kMenuDisabled;
+
 const MenuObject::Item* ItemAt(MenuHandle menu, int position) {
     if (menu == nullptr || position < 0) return nullptr;
     if (static_cast<size_t>(position) >= menu->items.size()) return nullptr;
@@ -68,7 +72,7 @@ MenuHandle LoadMenuResource(uint32_t id) {
     }
     auto popup = std::make_unique<MenuObject>();
     for (const ResourceItem& item : items) {
-        const uint32_t flags = item.id == 0 ? kMenuSeparator : 0;
+        const uint32_t flags = item.id == 0 ? kSeparatorFlags : 0;
         popup->items.push_back({item.id, std::u16string(item.text), flags, nullptr});
     }
     auto menu = std::make_unique<MenuObject>();
@@ -115,7 +119,7 @@ uint32_t MenuItemState(MenuHandle menu, int position) {
 
 bool AppendMenuSeparator(MenuHandle menu) {
     if (menu == nullptr) return false;
-    menu->items.push_back({0, u"", kMenuSeparator, nullptr});
+    menu->items.push_back({0, u"", kSeparatorFlags, nullptr});
     return true;
 }
 
