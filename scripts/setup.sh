@@ -67,3 +67,5 @@ fi
 
 # Static i686 builds of libogg and libvorbis(file) for the win32 module.
 "$here/scripts/build-win32-vorbis.sh"
+# Static i686 builds of libsndfile, libsoxr and libmpg123 for the win32 test host's decoders.
+"$here/scripts/build-win32-audio-libs.sh"

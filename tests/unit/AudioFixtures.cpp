@@ -1,0 +1,199 @@
+#include "tests/unit/AudioFixtures.h"
+
+#include <sndfile.h>
+#include <vorbis/vorbisenc.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <stdexcept>
+
+namespace fixtures {
+namespace {
+
+void Put(std::vector<uint8_t>& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+
+long Quantize(float value, double scale, long low, long high) {
+    return std::clamp(std::lrint(static_cast<double>(value) * scale), low, high);
+}
+
+// A growing file in memory for libsndfile's virtual I/O.
+struct MemoryFile {
+    std::vector<uint8_t> bytes;
+    sf_count_t position = 0;
+};
+
+MemoryFile& File(void* user) { return *static_cast<MemoryFile*>(user); }
+
+SF_VIRTUAL_IO MemoryFileIo() {
+    SF_VIRTUAL_IO io{};
+    io.get_filelen = [](void* user) { return static_cast<sf_count_t>(File(user).bytes.size()); };
+    io.seek = [](sf_count_t offset, int whence, void* user) {
+        MemoryFile& file = File(user);
+        const sf_count_t base = whence == SEEK_SET   ? 0
+                                : whence == SEEK_CUR ? file.position
+                                                     : static_cast<sf_count_t>(file.bytes.size());
+        file.position = base + offset;
+        return file.position;
+    };
+    io.read = [](void* buffer, sf_count_t count, void* user) {
+        MemoryFile& file = File(user);
+        const sf_count_t left = static_cast<sf_count_t>(file.bytes.size()) - file.position;
+        const sf_count_t n = std::max<sf_count_t>(0, std::min(count, left));
+        std::memcpy(buffer, file.bytes.data() + file.position, static_cast<size_t>(n));
+        file.position += n;
+        return n;
+    };
+    io.write = [](const void* data, sf_count_t count, void* user) {
+        MemoryFile& file = File(user);
+        const size_t end = static_cast<size_t>(file.position + count);
+        if (file.bytes.size() < end) file.bytes.resize(end);
+        std::memcpy(file.bytes.data() + file.position, data, static_cast<size_t>(count));
+        file.position += count;
+        return count;
+    };
+    io.tell = [](void* user) { return File(user).position; };
+    return io;
+}
+
+}  // namespace
+
+std::vector<float> Sine(uint32_t rate, uint32_t frames, double hz,
+                        const std::vector<double>& amplitudes) {
+    std::vector<float> out;
+    out.reserve(static_cast<size_t>(frames) * amplitudes.size());
+    for (uint32_t f = 0; f < frames; ++f) {
+        const double phase = std::sin(2 * std::numbers::pi * hz * f / rate);
+        for (double amplitude : amplitudes) out.push_back(static_cast<float>(amplitude * phase));
+    }
+    return out;
+}
+
+int16_t ToInt16(float value) { return static_cast<int16_t>(Quantize(value, 32768.0, -32768, 32767)); }
+
+std::vector<uint8_t> EncodeWav(const WavSpec& spec, const std::vector<float>& frames) {
+    const uint32_t sampleBytes = spec.bits / 8u;
+    const uint32_t dataSize = static_cast<uint32_t>(frames.size()) * sampleBytes;
+    const uint32_t blockAlign = spec.channels * sampleBytes;
+    std::vector<uint8_t> out;
+    PutTag(out, "RIFF");
+    Put(out, 36 + dataSize, 4);
+    PutTag(out, "WAVE");
+    PutTag(out, "fmt ");
+    Put(out, 16, 4);
+    Put(out, spec.formatTag, 2);
+    Put(out, spec.channels, 2);
+    Put(out, spec.rate, 4);
+    Put(out, spec.rate * blockAlign, 4);
+    Put(out, blockAlign, 2);
+    Put(out, spec.bits, 2);
+    PutTag(out, "data");
+    Put(out, dataSize, 4);
+    for (float value : frames) {
+        if (spec.formatTag == 3) {
+            uint32_t bits = 0;
+            std::memcpy(&bits, &value, 4);
+            Put(out, bits, 4);
+        } else if (spec.bits == 8) {
+            Put(out, static_cast<uint32_t>(Quantize(value, 128.0, -128, 127) + 128), 1);
+        } else {
+            const double scale = std::ldexp(1.0, spec.bits - 1);
+            const long high = static_cast<long>(scale) - 1;
+            Put(out, static_cast<uint32_t>(Quantize(value, scale, -high - 1, high)), sampleBytes);
+        }
+    }
+    return out;
+}
+
+std::vector<uint8_t> EncodeOgg(uint16_t channels, uint32_t rate, const std::vector<float>& frames) {
+    vorbis_info info;
+    vorbis_info_init(&info);
+    if (vorbis_encode_init_vbr(&info, channels, static_cast<long>(rate), 0.6f) != 0) {
+        throw std::runtime_error("vorbis_encode_init_vbr");
+    }
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_dsp_state dsp;
+    vorbis_block block;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block_init(&dsp, &block);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 1);
+
+    std::vector<uint8_t> out;
+    ogg_page page;
+    auto writePage = [&out](const ogg_page& p) {
+        out.insert(out.end(), p.header, p.header + p.header_len);
+        out.insert(out.end(), p.body, p.body + p.body_len);
+    };
+    ogg_packet header, commentHeader, codeHeader;
+    vorbis_analysis_headerout(&dsp, &comment, &header, &commentHeader, &codeHeader);
+    ogg_stream_packetin(&stream, &header);
+    ogg_stream_packetin(&stream, &commentHeader);
+    ogg_stream_packetin(&stream, &codeHeader);
+    while (ogg_stream_flush(&stream, &page) != 0) writePage(page);
+
+    const size_t total = frames.size() / channels;
+    size_t done = 0;
+    bool ended = false;
+    while (!ended) {
+        const size_t count = std::min<size_t>(1024, total - done);
+        if (count == 0) {
+            vorbis_analysis_wrote(&dsp, 0);
+        } else {
+            float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
+            for (size_t f = 0; f < count; ++f) {
+                for (int c = 0; c < channels; ++c) buffer[c][f] = frames[(done + f) * channels + c];
+            }
+            vorbis_analysis_wrote(&dsp, static_cast<int>(count));
+            done += count;
+        }
+        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+            vorbis_analysis(&block, nullptr);
+            vorbis_bitrate_addblock(&block);
+            ogg_packet packet;
+            while (vorbis_bitrate_flushpacket(&dsp, &packet) == 1) {
+                ogg_stream_packetin(&stream, &packet);
+                while (ogg_stream_pageout(&stream, &page) != 0) {
+                    writePage(page);
+                    if (ogg_page_eos(&page)) ended = true;
+                }
+            }
+        }
+    }
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    return out;
+}
+
+std::vector<uint8_t> EncodeMp3(uint16_t channels, uint32_t rate, const std::vector<float>& frames) {
+    MemoryFile file;
+    SF_VIRTUAL_IO io = MemoryFileIo();
+    SF_INFO info{};
+    info.samplerate = static_cast<int>(rate);
+    info.channels = channels;
+    info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+    SNDFILE* sf = sf_open_virtual(&io, SFM_WRITE, &info, &file);
+    if (sf == nullptr) throw std::runtime_error(sf_strerror(nullptr));
+    sf_writef_float(sf, frames.data(), static_cast<sf_count_t>(frames.size() / channels));
+    sf_close(sf);
+    return file.bytes;
+}
+
+uint16_t Le16(const std::vector<uint8_t>& bytes, size_t at) {
+    return static_cast<uint16_t>(bytes.at(at) | (bytes.at(at + 1) << 8));
+}
+
+uint32_t Le32(const std::vector<uint8_t>& bytes, size_t at) {
+    return Le16(bytes, at) | (static_cast<uint32_t>(Le16(bytes, at + 2)) << 16);
+}
+
+}  // namespace fixtures
