@@ -1,0 +1,22 @@
+// Rewriting a sample of the host's sound bank, in place, as a PCM WAV image
+// of layout B, through the host's own decoders.
+#pragma once
+
+#include "extension/Records.h"
+#include "host/HostRuntime.h"
+
+namespace tornello {
+
+// Decodes the stored image of `handle` (WAV, Ogg or MP3, told by its first
+// bytes) with the host decoder registered under its type name, and
+// replaces the sample, under the same handle and `name`, with a RIFF WAVE
+// image of the decoded PCM. WAV sources are brought to PCM 44100 Hz mono
+// 16-bit; Ogg and MP3 keep the decoder's format. Returns true when the
+// sample was replaced; false leaves it as it was: an unknown type, no
+// usable registry entry, a sample the host cannot describe, nothing
+// decoded, or memory or a write that failed.
+//
+// Runs on whichever thread builds a merged sample; takes no lock.
+bool ConvertSampleToWav(RunData* runData, SampleHandle handle, const char16_t* name);
+
+}  // namespace tornello
