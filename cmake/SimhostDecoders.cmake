@@ -11,7 +11,7 @@ if(WIN32)
     endif()
   endforeach()
   add_library(win32_decoder_libs INTERFACE)
-  target_include_directories(win32_decoder_libs INTERFACE ${WIN32_DEPS_PREFIX}/include)
+  target_include_directories(win32_decoder_libs SYSTEM INTERFACE ${WIN32_DEPS_PREFIX}/include)
   target_link_libraries(win32_decoder_libs INTERFACE ${WIN32_DEPS_PREFIX}/lib/libsndfile.a
                         ${WIN32_DEPS_PREFIX}/lib/libsoxr.a ${WIN32_DEPS_PREFIX}/lib/libmpg123.a
                         shlwapi)

@@ -1,6 +1,8 @@
 #include "wav/WavImage.h"
 
+#include <cstdint>
 #include <cstring>
+#include <stdexcept>
 
 #include "wav/LittleEndian.h"
 
@@ -12,8 +14,7 @@ WavImage BuildWavImage(std::span<const uint8_t> samples, uint32_t channels, uint
     const uint16_t blockAlign = static_cast<uint16_t>(2u * channelCount);
     const uint32_t byteRate = static_cast<uint32_t>(blockAlign) * rate;
 
-    WavImage image(kWavHeaderSizeA + dataSize, 0);
-    uint8_t* header = image.data();
+    uint8_t header[kWavHeaderSizeA] = {};
     std::memcpy(header + 0, "RIFF", 4);
     PutLe32(header + 4, static_cast<uint32_t>(36 + dataSize));
     std::memcpy(header + 8, "WAVE", 4);
@@ -27,7 +28,13 @@ WavImage BuildWavImage(std::span<const uint8_t> samples, uint32_t channels, uint
     PutLe16(header + 34, 16);
     std::memcpy(header + 36, "data", 4);
     PutLe32(header + 40, static_cast<uint32_t>(dataSize));
-    if (dataSize != 0) std::memcpy(header + kWavHeaderSizeA, samples.data(), dataSize);
+
+    // A run this long cannot exist beside its image; the check also tells
+    // the compiler that the image is never shorter than its header.
+    if (dataSize > SIZE_MAX - kWavHeaderSizeA) throw std::length_error("BuildWavImage");
+    WavImage image(kWavHeaderSizeA + dataSize);
+    std::memcpy(image.data(), header, kWavHeaderSizeA);
+    if (dataSize != 0) std::memcpy(image.data() + kWavHeaderSizeA, samples.data(), dataSize);
     return image;
 }
 

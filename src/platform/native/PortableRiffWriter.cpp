@@ -49,13 +49,13 @@ bool PortableRiffWriter::Write(const void* data, uint32_t size) {
 
 bool PortableRiffWriter::Ascend() {
     if (!IsOpen() || depth_ == 0) return false;
-    const uint32_t dataOffset = dataOffsets_[--depth_];
+    const uint32_t dataOffset = dataOffsets_[depth_ - 1];
     const uint32_t chunkSize = position_ - dataOffset;
+    const bool odd = chunkSize % 2 != 0;
+    if (odd && !Fits(1)) return false;
+    --depth_;
     PutLe32(buffer_ + dataOffset - 4, chunkSize);
-    if (chunkSize % 2 != 0) {
-        if (!Fits(1)) return false;
-        buffer_[position_++] = 0;
-    }
+    if (odd) buffer_[position_++] = 0;
     return true;
 }
 
