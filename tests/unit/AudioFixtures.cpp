@@ -16,7 +16,9 @@ void Put(std::vector<uint8_t>& out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+void PutTag(std::vector<uint8_t>& out, const char* tag) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
+}
 
 long Quantize(float value, double scale, long low, long high) {
     return std::clamp(std::lrint(static_cast<double>(value) * scale), low, high);
@@ -81,6 +83,7 @@ std::vector<uint8_t> EncodeWav(const WavSpec& spec, const std::vector<float>& fr
     const uint32_t dataSize = static_cast<uint32_t>(frames.size()) * sampleBytes;
     const uint32_t blockAlign = spec.channels * sampleBytes;
     std::vector<uint8_t> out;
+    out.reserve(44 + dataSize);
     PutTag(out, "RIFF");
     Put(out, 36 + dataSize, 4);
     PutTag(out, "WAVE");

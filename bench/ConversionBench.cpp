@@ -1,0 +1,146 @@
+// Figures for the conversion of a bank sample: a 180 s 44.1 kHz stereo
+// 16-bit WAV rewritten as PCM 44100 Hz mono 16-bit, timed beside
+// `sox in.wav -D -c 1 out.wav` on the same file, and the peak memory of the
+// conversion against the bound its two buffers imply (2 x S + the source
+// image). Prints figures; passes or fails nothing.
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "extension/Records.h"
+#include "simhost/SimHost.h"
+#include "simhost/SoundFormatRegistry.h"
+#include "simhost/native/NativeRecords.h"
+#include "tests/unit/AudioFixtures.h"
+#include "wav/SampleConversion.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kRuns = 5;
+constexpr uint32_t kSeconds = 180;
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM"), or -1.
+long StatusKb(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
+    }
+    return -1;
+}
+
+// Resets the peak resident size to the current one (Linux 4.0 and later).
+bool ResetPeak() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    return static_cast<bool>(clear);
+}
+
+// A host with the usual registry and one run object.
+struct World {
+    simhost::SimHost host;
+    simhost::native::NativeRecords records;
+    std::unique_ptr<simhost::SoundFormatRegistry> registry =
+        simhost::SoundFormatRegistry::Standard();
+    std::vector<uint64_t> storage = std::vector<uint64_t>(sizeof(tornello::RunData) / 8 + 1);
+
+    World() {
+        host.registry = registry.get();
+        records.Sync(host);
+        records.InitObjectHeader(storage.data(), u"bench");
+    }
+    tornello::RunData* runData() { return reinterpret_cast<tornello::RunData*>(storage.data()); }
+};
+
+}  // namespace
+
+int main() {
+    // Large blocks always mapped and unmapped: without this, glibc raises its
+    // mapping threshold after the first free of a large block and keeps
+    // freed buffers resident, and the peak would count memory no longer in
+    // use.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    const uint32_t frames = 44100 * kSeconds;
+    std::vector<float> tone = fixtures::Sine(44100, frames, 440, {0.5, 0.25});
+    const std::vector<uint8_t> wav = fixtures::EncodeWav({1, 16, 2, 44100}, tone);
+    tone = {};
+    const auto dir = std::filesystem::temp_directory_path() / "tornello-bench";
+    std::filesystem::create_directories(dir);
+    const auto in = dir / "in.wav";
+    const auto out = dir / "out.wav";
+    std::ofstream(in, std::ios::binary)
+        .write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
+
+    std::vector<double> convertMs;
+    long peakKb = -1;
+    uint32_t convertedSize = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        World world;
+        const int32_t handle =
+            world.host.bank.Add(u"in", wav.data(), static_cast<uint32_t>(wav.size()));
+        const bool peakReset = ResetPeak();
+        const long baseKb = StatusKb("VmRSS");
+        const auto start = Clock::now();
+        const bool converted = tornello::ConvertSampleToWav(world.runData(), handle, u"in");
+        convertMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        if (!converted) {
+            std::fprintf(stderr, "conversion failed\n");
+            return 1;
+        }
+        if (peakReset) peakKb = std::max(peakKb, StatusKb("VmHWM") - baseKb);
+        convertedSize = *world.host.bank.Length(handle);
+    }
+
+    std::vector<double> soxMs;
+    const std::string command = "sox '" + in.string() + "' -D -c 1 '" + out.string() + "' 2>/dev/null";
+    for (int run = 0; run < kRuns; ++run) {
+        const auto start = Clock::now();
+        if (std::system(command.c_str()) != 0) break;
+        soxMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+
+    const double mib = 1024.0 * 1024.0;
+    const uint64_t sourceBytes = wav.size();
+    const uint64_t pcmBytes = convertedSize - 47;  // S
+    const double bound = (2.0 * pcmBytes + sourceBytes) / mib;
+    std::printf("conversion of a %u s 44.1 kHz stereo 16-bit WAV (%.1f MiB) to 44100 Hz mono\n",
+                kSeconds, sourceBytes / mib);
+    std::printf("  ConvertSampleToWav   median %8.1f ms  best %8.1f ms  (%d runs)\n",
+                Median(convertMs), *std::min_element(convertMs.begin(), convertMs.end()), kRuns);
+    if (soxMs.empty()) {
+        std::printf("  sox -D -c 1          not run (sox not found)\n");
+    } else {
+        const double ratio = Median(convertMs) / Median(soxMs);
+        std::printf("  sox -D -c 1          median %8.1f ms  best %8.1f ms  (process included)\n",
+                    Median(soxMs), *std::min_element(soxMs.begin(), soxMs.end()));
+        std::printf("  ratio conversion/sox %8.2f  (target: at most 2.00) %s\n", ratio,
+                    ratio <= 2.0 ? "within" : "OVER");
+    }
+    std::printf("memory: S = %.1f MiB, source image = %.1f MiB, bound 2 x S + image = %.1f MiB\n",
+                pcmBytes / mib, sourceBytes / mib, bound);
+    if (peakKb < 0) {
+        std::printf("  peak not measured (/proc/self/clear_refs unavailable)\n");
+    } else {
+        const double peak = peakKb / 1024.0 + sourceBytes / mib;
+        // What the bound leaves out: the decoder's and resampler's own
+        // working memory, and code and stack touched for the first time.
+        std::printf("  peak during conversion, source image included: %.1f MiB (bound %+.1f MiB)\n",
+                    peak, peak - bound);
+    }
+    std::filesystem::remove_all(dir);
+    return 0;
+}
