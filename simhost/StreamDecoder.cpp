@@ -94,12 +94,16 @@ int32_t StreamDecoder::ReadConverted(void* buffer, uint32_t size, uint32_t* byte
     if (open_ && buffer != nullptr) {
         try {
             if (!converter_) {
-                const uint64_t frames = OutputConverter::OutputFrames(
-                    frames_, streamFormat.sampleRate, outputFormat.sampleRate);
+                // Copies: the format records are packed, and make_unique
+                // takes its arguments by reference.
+                const uint16_t inChannels = streamFormat.channels;
+                const uint32_t inRate = streamFormat.sampleRate;
+                const uint16_t outChannels = outputFormat.channels;
+                const uint32_t outRate = outputFormat.sampleRate;
+                const uint64_t frames = OutputConverter::OutputFrames(frames_, inRate, outRate);
                 converter_ = std::make_unique<OutputConverter>(
                     [this](float* out, size_t count) { return ReadSourceFloats(out, count); },
-                    streamFormat.channels, streamFormat.sampleRate, outputFormat.channels,
-                    outputFormat.sampleRate, frames);
+                    inChannels, inRate, outChannels, outRate, frames);
             }
             if (converter_->Ready()) done = converter_->Read(static_cast<uint8_t*>(buffer), size);
         } catch (...) {
