@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <numbers>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -101,7 +102,7 @@ double SineError(const std::vector<int16_t>& samples, uint32_t rate, double hz, 
     double worst = 0;
     const size_t frames = samples.size() / channels;
     for (size_t f = 300; f + 300 < frames; ++f) {
-        const double ideal = amplitude * 32768 * std::sin(2 * M_PI * hz * f / rate);
+        const double ideal = amplitude * 32768 * std::sin(2 * std::numbers::pi * hz * f / rate);
         worst = std::max(worst, std::abs(samples[f * channels + channel] - ideal));
     }
     return worst;

@@ -1,0 +1,122 @@
+// The simulated host's decoders as the wine test host builds them, on the
+// cross-built libsndfile, libsoxr and libmpg123: a WAV brought to 44100 Hz
+// mono 16-bit, and an MP3 made of silent frames decoded at its own format.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "host/HostRuntime.h"
+#include "simhost/SimServices.h"
+#include "simhost/SoundFormatRegistry.h"
+#include "simhost/StreamDecoder.h"
+
+namespace {
+
+using simhost::SoundFormatRegistry;
+
+void Put(std::vector<uint8_t>& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// 48000 Hz stereo 16-bit: a 441 Hz sine of 0.6 on the left, 0.2 on the right.
+std::vector<uint8_t> StereoWav48k(uint32_t frames) {
+    std::vector<uint8_t> out = {'R', 'I', 'F', 'F'};
+    Put(out, 36 + frames * 4, 4);
+    for (char c : std::string("WAVEfmt ")) out.push_back(static_cast<uint8_t>(c));
+    Put(out, 16, 4);
+    Put(out, 1, 2);
+    Put(out, 2, 2);
+    Put(out, 48000, 4);
+    Put(out, 192000, 4);
+    Put(out, 4, 2);
+    Put(out, 16, 2);
+    for (char c : std::string("data")) out.push_back(static_cast<uint8_t>(c));
+    Put(out, frames * 4, 4);
+    for (uint32_t f = 0; f < frames; ++f) {
+        const double phase = std::sin(2 * std::numbers::pi * 441 * f / 48000.0);
+        Put(out, static_cast<uint32_t>(std::lrint(0.6 * 32767 * phase)), 2);
+        Put(out, static_cast<uint32_t>(std::lrint(0.2 * 32767 * phase)), 2);
+    }
+    return out;
+}
+
+// MPEG-1 layer III frames, 128 kbit/s, 44100 Hz, joint stereo, all zero
+// after the header: silence, 1152 frames each.
+std::vector<uint8_t> SilentMp3(int frameCount) {
+    std::vector<uint8_t> out;
+    for (int i = 0; i < frameCount; ++i) {
+        const uint8_t header[4] = {0xFF, 0xFB, 0x90, 0x40};
+        out.insert(out.end(), header, header + 4);
+        out.resize(out.size() + 417 - 4, 0);
+    }
+    return out;
+}
+
+// Decodes `image` with the registry's decoder at `position`; with
+// `toTarget` through the converting read to 44100 Hz mono 16-bit.
+struct Decoded {
+    tornello::HostFormatRecord format{};
+    std::vector<uint8_t> pcm;
+};
+
+Decoded Decode(int32_t position, const std::vector<uint8_t>& image, bool toTarget) {
+    auto registry = SoundFormatRegistry::Standard();
+    tornello::HostSoundDecoder* decoder = registry->CreateDecoder(position);
+    EXPECT_NE(decoder, nullptr);
+    if (decoder == nullptr) return {};
+    tornello::HostMemStream stream;
+    simhost::MemStreamInit(&stream);
+    simhost::MemStreamAttach(&stream, image.data(), static_cast<uint32_t>(image.size()));
+    decoder->Open(&stream);
+    Decoded result;
+    result.format = decoder->streamFormat;
+    if (toTarget) {
+        const tornello::HostFormatRecord target{1, 1, 44100, 88200, 2, 16, 0};
+        decoder->SetOutputFormat(&target);
+        result.format = decoder->outputFormat;
+    }
+    result.pcm.resize(decoder->GetDataSize());
+    decoder->SetPosition(0);
+    uint32_t read = 0;
+    if (toTarget) {
+        simhost::DecoderReadConverted(decoder, result.pcm.data(),
+                                      static_cast<uint32_t>(result.pcm.size()), &read);
+    } else {
+        decoder->Read(result.pcm.data(), static_cast<uint32_t>(result.pcm.size()), &read);
+    }
+    EXPECT_EQ(read, result.pcm.size());
+    simhost::MemStreamDetach(&stream, image.data());
+    decoder->Close();
+    decoder->Release();
+    simhost::MemStreamDestroy(&stream);
+    return result;
+}
+
+TEST(DecodersWin32, WavIsDownmixedAndResampled) {
+    const Decoded decoded = Decode(1, StereoWav48k(9600), true);  // 0.2 s
+    ASSERT_EQ(decoded.pcm.size(), 8820u * 2);
+    double worst = 0;
+    for (size_t f = 300; f + 300 < 8820; ++f) {
+        const int16_t value = static_cast<int16_t>(decoded.pcm[2 * f] | (decoded.pcm[2 * f + 1] << 8));
+        const double ideal = 0.4 * 32767 * std::sin(2 * std::numbers::pi * 441 * f / 44100.0);
+        worst = std::max(worst, std::abs(value - ideal));
+    }
+    EXPECT_LT(worst, 40);
+    EXPECT_EQ(simhost::StreamDecoder::Live(), 0);
+}
+
+TEST(DecodersWin32, Mp3KeepsItsOwnFormat) {
+    const Decoded decoded = Decode(3, SilentMp3(20), false);
+    EXPECT_EQ(decoded.format.channels, 2);
+    EXPECT_EQ(decoded.format.sampleRate, 44100u);
+    EXPECT_EQ(decoded.format.bitsPerSample, 16);
+    EXPECT_GE(decoded.pcm.size(), 4u * 1152 * 18);
+    for (uint8_t byte : decoded.pcm) ASSERT_EQ(byte, 0);
+}
+
+}  // namespace
