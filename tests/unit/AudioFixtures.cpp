@@ -78,10 +78,10 @@ std::vector<float> Sine(uint32_t rate, uint32_t frames, double hz,
 
 int16_t ToInt16(float value) { return static_cast<int16_t>(Quantize(value, 32768.0, -32768, 32767)); }
 
-std::vector<uint8_t> EncodeWav(const WavSpec& spec, const std::vector<float>& frames) {
-    const uint32_t sampleBytes = spec.bits / 8u;
+std::vector<uint8_t> EncodeWav(const WavFormat& format, const std::vector<float>& frames) {
+    const uint32_t sampleBytes = format.bits / 8u;
     const uint32_t dataSize = static_cast<uint32_t>(frames.size()) * sampleBytes;
-    const uint32_t blockAlign = spec.channels * sampleBytes;
+    const uint32_t blockAlign = format.channels * sampleBytes;
     std::vector<uint8_t> out;
     out.reserve(44 + dataSize);
     PutTag(out, "RIFF");
@@ -89,23 +89,23 @@ std::vector<uint8_t> EncodeWav(const WavSpec& spec, const std::vector<float>& fr
     PutTag(out, "WAVE");
     PutTag(out, "fmt ");
     Put(out, 16, 4);
-    Put(out, spec.formatTag, 2);
-    Put(out, spec.channels, 2);
-    Put(out, spec.rate, 4);
-    Put(out, spec.rate * blockAlign, 4);
+    Put(out, format.formatTag, 2);
+    Put(out, format.channels, 2);
+    Put(out, format.rate, 4);
+    Put(out, format.rate * blockAlign, 4);
     Put(out, blockAlign, 2);
-    Put(out, spec.bits, 2);
+    Put(out, format.bits, 2);
     PutTag(out, "data");
     Put(out, dataSize, 4);
     for (float value : frames) {
-        if (spec.formatTag == 3) {
+        if (format.formatTag == 3) {
             uint32_t bits = 0;
             std::memcpy(&bits, &value, 4);
             Put(out, bits, 4);
-        } else if (spec.bits == 8) {
+        } else if (format.bits == 8) {
             Put(out, static_cast<uint32_t>(Quantize(value, 128.0, -128, 127) + 128), 1);
         } else {
-            const double scale = std::ldexp(1.0, spec.bits - 1);
+            const double scale = std::ldexp(1.0, format.bits - 1);
             const long high = static_cast<long>(scale) - 1;
             Put(out, static_cast<uint32_t>(Quantize(value, scale, -high - 1, high)), sampleBytes);
         }

@@ -17,16 +17,16 @@ std::vector<float> Sine(uint32_t rate, uint32_t frames, double hz,
 // Rounded to nearest and clipped, as 16-bit PCM.
 int16_t ToInt16(float value);
 
-struct WavSpec {
+struct WavFormat {
     uint16_t formatTag;  // 1 PCM, 3 float
     uint16_t bits;       // 8 (unsigned), 16, 24 or 32
     uint16_t channels;
     uint32_t rate;
 };
 
-// A WAV file of `frames` (interleaved, spec.channels per frame) with a
+// A WAV file of `frames` (interleaved, format.channels per frame) with a
 // 16-byte format chunk.
-std::vector<uint8_t> EncodeWav(const WavSpec& spec, const std::vector<float>& frames);
+std::vector<uint8_t> EncodeWav(const WavFormat& format, const std::vector<float>& frames);
 
 // Ogg Vorbis (libvorbisenc) and MP3 (LAME through libsndfile) files.
 std::vector<uint8_t> EncodeOgg(uint16_t channels, uint32_t rate, const std::vector<float>& frames);

@@ -131,7 +131,7 @@ TEST_F(Conversion, StereoWavAt44100BecomesItsMonoDownmix) {
 
 TEST_F(Conversion, WavSourcesAreBroughtTo44100MonoSixteenBit) {
     const struct {
-        fixtures::WavSpec spec;
+        fixtures::WavFormat format;
         double tolerance;  // in 16-bit steps
     } cases[] = {
         {{1, 16, 2, 48000}, 40},
@@ -146,13 +146,13 @@ TEST_F(Conversion, WavSourcesAreBroughtTo44100MonoSixteenBit) {
         {{1, 16, 1, 44100}, 1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.spec.formatTag << "/" << c.spec.bits << "/"
-                                        << c.spec.channels << "/" << c.spec.rate);
-        const uint32_t frames = c.spec.rate / 5;
+        SCOPED_TRACE(testing::Message() << c.format.formatTag << "/" << c.format.bits << "/"
+                                        << c.format.channels << "/" << c.format.rate);
+        const uint32_t frames = c.format.rate / 5;
         std::vector<double> amplitudes = {0.5};
-        if (c.spec.channels == 2) amplitudes = {0.7, 0.3};
-        const auto source = fixtures::Sine(c.spec.rate, frames, 441, amplitudes);
-        const int32_t handle = Add(fixtures::EncodeWav(c.spec, source));
+        if (c.format.channels == 2) amplitudes = {0.7, 0.3};
+        const auto source = fixtures::Sine(c.format.rate, frames, 441, amplitudes);
+        const int32_t handle = Add(fixtures::EncodeWav(c.format, source));
 
         ASSERT_TRUE(Convert(handle));
         const std::vector<int16_t> pcm = Samples(ExpectLayoutB(handle, kTarget));
