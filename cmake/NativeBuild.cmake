@@ -23,6 +23,9 @@ file(GLOB PLATFORM_NATIVE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/plat
 add_library(tornello_module STATIC ${TORNELLO_MODULE_SOURCES} ${PLATFORM_NATIVE_SOURCES})
 target_include_directories(tornello_module PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(tornello_module PUBLIC tornello_simhost PkgConfig::VORBISFILE Threads::Threads)
+# The simulated host walks the module's portable menus, so each library needs
+# the other.
+target_link_libraries(tornello_simhost PUBLIC tornello_module)
 tornello_warnings(tornello_module)
 
 add_subdirectory(tests)

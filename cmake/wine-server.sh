@@ -8,6 +8,10 @@ case "${1:-}" in
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
       wineboot -i >/dev/null 2>&1 || true
     fi
+    # A server left by wineboot or an earlier run would refuse the
+    # persistent one: end it first.
+    wineserver -k >/dev/null 2>&1 || true
+    wineserver -w >/dev/null 2>&1 || true
     wineserver -p >/dev/null 2>&1 </dev/null
     ;;
   stop)

@@ -12,6 +12,7 @@ Session::~Session() {
     // Nothing may outlive the host: objects still alive go as at the end of
     // a frame without successor.
     while (!objects_.empty()) DestroyRunObject(objects_.front().get(), 0);
+    if (appRunning_) EndApp();
 }
 
 void Session::Sync() { records_.Sync(host_); }
@@ -30,9 +31,15 @@ int32_t Session::CreateEditData(tornello::EditData& editData) {
     return exports_.CreateObject(Table(), nullptr, &editData);
 }
 
-void Session::StartApp() { exports_.StartApp(Table(), Application()); }
+void Session::StartApp() {
+    exports_.StartApp(Table(), Application());
+    appRunning_ = true;
+}
 
-void Session::EndApp() { exports_.EndApp(Table(), Application()); }
+void Session::EndApp() {
+    exports_.EndApp(Table(), Application());
+    appRunning_ = false;
+}
 
 Session::RunObject* Session::CreateRunObject(const std::u16string& name, bool isGlobal) {
     auto object = std::make_unique<RunObject>();

@@ -49,6 +49,8 @@ public:
     // Edit time: new edit data as CreateObject leaves it (or its result).
     int32_t CreateEditData(tornello::EditData& editData);
 
+    // An application run still going when the session ends is ended then,
+    // as a host does when it closes.
     void StartApp();
     void EndApp();
 
@@ -76,6 +78,7 @@ private:
     const ModuleExports& exports_;
     tornello::RunInfo info_{};
     bool haveInfo_ = false;
+    bool appRunning_ = false;
     std::list<std::unique_ptr<RunObject>> objects_;
 };
 

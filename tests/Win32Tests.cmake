@@ -34,11 +34,10 @@ add_test(NAME wine_server_stop COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-server.sh 
 set_tests_properties(wine_server_start PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "${WINE_ENV}")
 set_tests_properties(wine_server_stop PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "${WINE_ENV}")
 
-add_test(NAME scenarios_win32 COMMAND wine $<TARGET_FILE:scenarios_win32>
+add_test(NAME scenarios_win32 COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh $<TARGET_FILE:scenarios_win32>
          WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 set_tests_properties(scenarios_win32 PROPERTIES FIXTURES_REQUIRED wine
   ENVIRONMENT "${WINE_ENV}" PASS_REGULAR_EXPRESSION "test host: 0 failed")
 
-add_test(NAME dll_interface COMMAND ${CMAKE_COMMAND}
-  -DDLL=$<TARGET_FILE:Tornello> -DDEF=${CMAKE_SOURCE_DIR}/src/resources/Tornello.def
-  -DOBJDUMP=i686-w64-mingw32-objdump -P ${CMAKE_SOURCE_DIR}/cmake/CheckDllInterface.cmake)
+add_test(NAME dll_interface COMMAND ${CMAKE_SOURCE_DIR}/cmake/check-dll-interface.sh
+  i686-w64-mingw32-objdump $<TARGET_FILE:Tornello> ${CMAKE_SOURCE_DIR}/src/resources/Tornello.def)
