@@ -2,7 +2,8 @@
 // 16-bit WAV rewritten as PCM 44100 Hz mono 16-bit, timed beside
 // `sox in.wav -D -c 1 out.wav` on the same file, and the peak memory of the
 // conversion against the bound its two buffers imply (2 x S + the source
-// image). Prints figures; passes or fails nothing.
+// image); then the same for a 48 kHz file, resampled as well (sox with
+// -r 44100). Prints figures; passes or fails nothing.
 #include <malloc.h>
 
 #include <algorithm>
@@ -66,17 +67,12 @@ struct World {
     tornello::RunData* runData() { return reinterpret_cast<tornello::RunData*>(storage.data()); }
 };
 
-}  // namespace
-
-int main() {
-    // Large blocks always mapped and unmapped: without this, glibc raises its
-    // mapping threshold after the first free of a large block and keeps
-    // freed buffers resident, and the peak would count memory no longer in
-    // use.
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
-    const uint32_t frames = 44100 * kSeconds;
-    std::vector<float> tone = fixtures::Sine(44100, frames, 440, {0.5, 0.25});
-    const std::vector<uint8_t> wav = fixtures::EncodeWav({1, 16, 2, 44100}, tone);
+// Converts a 180 s stereo 16-bit WAV at `rate` kRuns times and runs sox
+// with `soxArguments` on the same file; prints the figures.
+bool RunCase(uint32_t rate, const std::string& soxArguments) {
+    const uint32_t frames = rate * kSeconds;
+    std::vector<float> tone = fixtures::Sine(rate, frames, 440, {0.5, 0.25});
+    const std::vector<uint8_t> wav = fixtures::EncodeWav({1, 16, 2, rate}, tone);
     tone = {};
     const auto dir = std::filesystem::temp_directory_path() / "tornello-bench";
     std::filesystem::create_directories(dir);
@@ -99,38 +95,41 @@ int main() {
         convertMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         if (!converted) {
             std::fprintf(stderr, "conversion failed\n");
-            return 1;
+            return false;
         }
         if (peakReset) peakKb = std::max(peakKb, StatusKb("VmHWM") - baseKb);
         convertedSize = *world.host.bank.Length(handle);
     }
 
     std::vector<double> soxMs;
-    const std::string command = "sox '" + in.string() + "' -D -c 1 '" + out.string() + "' 2>/dev/null";
+    const std::string command =
+        "sox '" + in.string() + "' " + soxArguments + " '" + out.string() + "' 2>/dev/null";
     for (int run = 0; run < kRuns; ++run) {
         const auto start = Clock::now();
         if (std::system(command.c_str()) != 0) break;
         soxMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
+    std::filesystem::remove_all(dir);
 
     const double mib = 1024.0 * 1024.0;
     const uint64_t sourceBytes = wav.size();
     const uint64_t pcmBytes = convertedSize - 47;  // S
     const double bound = (2.0 * pcmBytes + sourceBytes) / mib;
-    std::printf("conversion of a %u s 44.1 kHz stereo 16-bit WAV (%.1f MiB) to 44100 Hz mono\n",
-                kSeconds, sourceBytes / mib);
+    std::printf("conversion of a %u s %.1f kHz stereo 16-bit WAV (%.1f MiB) to 44100 Hz mono\n",
+                kSeconds, rate / 1000.0, sourceBytes / mib);
     std::printf("  ConvertSampleToWav   median %8.1f ms  best %8.1f ms  (%d runs)\n",
                 Median(convertMs), *std::min_element(convertMs.begin(), convertMs.end()), kRuns);
     if (soxMs.empty()) {
-        std::printf("  sox -D -c 1          not run (sox not found)\n");
+        std::printf("  sox %-16s not run (sox not found)\n", soxArguments.c_str());
     } else {
         const double ratio = Median(convertMs) / Median(soxMs);
-        std::printf("  sox -D -c 1          median %8.1f ms  best %8.1f ms  (process included)\n",
-                    Median(soxMs), *std::min_element(soxMs.begin(), soxMs.end()));
+        std::printf("  sox %-16s median %8.1f ms  best %8.1f ms  (process included)\n",
+                    soxArguments.c_str(), Median(soxMs),
+                    *std::min_element(soxMs.begin(), soxMs.end()));
         std::printf("  ratio conversion/sox %8.2f  (target: at most 2.00) %s\n", ratio,
                     ratio <= 2.0 ? "within" : "OVER");
     }
-    std::printf("memory: S = %.1f MiB, source image = %.1f MiB, bound 2 x S + image = %.1f MiB\n",
+    std::printf("  memory: S = %.1f MiB, source image = %.1f MiB, bound 2 x S + image = %.1f MiB\n",
                 pcmBytes / mib, sourceBytes / mib, bound);
     if (peakKb < 0) {
         std::printf("  peak not measured (/proc/self/clear_refs unavailable)\n");
@@ -141,6 +140,19 @@ int main() {
         std::printf("  peak during conversion, source image included: %.1f MiB (bound %+.1f MiB)\n",
                     peak, peak - bound);
     }
-    std::filesystem::remove_all(dir);
+    return true;
+}
+
+}  // namespace
+
+int main() {
+    // Large blocks always mapped and unmapped: without this, glibc raises its
+    // mapping threshold after the first free of a large block and keeps
+    // freed buffers resident, and the peak would count memory no longer in
+    // use.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    // The case the target is set for, then one that resamples as well.
+    if (!RunCase(44100, "-D -c 1")) return 1;
+    if (!RunCase(48000, "-D -c 1 -r 44100")) return 1;
     return 0;
 }
