@@ -155,6 +155,10 @@ bool ConvertSampleToWav(RunData* runData, SampleHandle handle, const char16_t* n
 
     HostFormatRecord format = session.Decoder().streamFormat;
     const uint32_t sizeBefore = session.Decoder().GetDataSize();
+    // The converting read is used whenever the decoder has to change the
+    // PCM, not only when the byte count changes: some sources keep their
+    // byte count (22050 Hz stereo, 88200 Hz 8-bit mono, 11025 Hz stereo
+    // float), and their PCM must not end up under a 44100 Hz mono header.
     bool converting = false;
     if (type == kTypeWav) {
         session.Decoder().SetOutputFormat(&kWavTarget);
