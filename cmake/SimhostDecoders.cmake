@@ -1,7 +1,6 @@
 # Libraries behind the simulated host's sound decoders, as one interface
 # target for either build: libsndfile reads WAV, libsoxr resamples,
-# libvorbisfile decodes Ogg Vorbis and libmpg123 MP3. libvorbis and libogg
-# are named too, for code that encodes Ogg fixtures beside the decoders.
+# libvorbisfile decodes Ogg Vorbis and libmpg123 MP3.
 add_library(simhost_decoder_libs INTERFACE)
 if(WIN32)
   # Static i686 builds from scripts/build-win32-audio-libs.sh.
@@ -17,8 +16,6 @@ if(WIN32)
                         shlwapi)
   target_link_libraries(simhost_decoder_libs INTERFACE win32_decoder_libs win32_vorbisfile)
 else()
-  pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbis ogg)
   target_link_libraries(simhost_decoder_libs INTERFACE PkgConfig::VORBISFILE PkgConfig::SNDFILE
-                                                       PkgConfig::SOXR PkgConfig::MPG123
-                                                       PkgConfig::VORBIS)
+                                                       PkgConfig::SOXR PkgConfig::MPG123)
 endif()

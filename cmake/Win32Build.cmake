@@ -9,7 +9,7 @@ if(NOT EXISTS ${WIN32_DEPS_PREFIX}/lib/libvorbisfile.a)
   message(FATAL_ERROR "Run scripts/setup.sh first: ${WIN32_DEPS_PREFIX} has no libvorbisfile.a")
 endif()
 add_library(win32_vorbisfile INTERFACE)
-target_include_directories(win32_vorbisfile INTERFACE ${WIN32_DEPS_PREFIX}/include)
+target_include_directories(win32_vorbisfile SYSTEM INTERFACE ${WIN32_DEPS_PREFIX}/include)
 target_link_libraries(win32_vorbisfile INTERFACE ${WIN32_DEPS_PREFIX}/lib/libvorbisfile.a
                       ${WIN32_DEPS_PREFIX}/lib/libvorbis.a ${WIN32_DEPS_PREFIX}/lib/libogg.a)
 

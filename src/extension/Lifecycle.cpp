@@ -67,12 +67,12 @@ extern "C" int32_t TORNELLO_EXPORT_CC HandleRunObject(RunData* runData) {
 }
 
 extern "C" int32_t TORNELLO_EXPORT_CC DestroyRunObject(RunData* runData, int32_t destroyKind) {
+    // Workers and the fill thread reach this state and the host through
+    // runData; both stay in place until they have ended.
+    WaitForWorkers(*runData->state);
+    StopFillThread(*runData->state);
     std::unique_ptr<RunState> state(runData->state);
     runData->state = nullptr;
-    // Workers reach this state and the host through runData; neither may go
-    // away under them.
-    WaitForWorkers(*state);
-    StopFillThread(*state);
 
     const HostView host = HostOf(runData);
     const bool keepPlaying =

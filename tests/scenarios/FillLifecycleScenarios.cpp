@@ -1,0 +1,83 @@
+// The fill thread's lifecycle as the entry points drive it: a tick starts it
+// while generation is active, destroying the object stops it and leaves the
+// fill where it was, and the next frame's first tick starts it again for the
+// state carried over.
+#include "playback/RunState.h"
+#include "tests/scenarios/driver/WavFixture.h"
+#include "tests/scenarios/driver/World.h"
+
+namespace scenarios {
+namespace {
+
+using simhost::Session;
+
+class FillLifecycle : public Scenario {
+protected:
+    void SetUp() override {
+        session.StartApp();
+        const auto image = RampWav(88200);  // one second
+        intro = host.bank.Add(u"intro", image.data(), static_cast<uint32_t>(image.size()));
+        loop = host.bank.Add(u"loop", image.data(), static_cast<uint32_t>(image.size()));
+        merged = host.bank.Add(u"gen_1_2", image.data(), static_cast<uint32_t>(image.size()));
+    }
+
+    // A state in the middle of streaming its intro, on a paused sample, so
+    // that the fill thread cycles without writing until it is stopped.
+    Session::RunObject* ObjectMidFill() {
+        host.player.Play({merged, 0, 16, 0, 1});
+        host.player.Pause(merged);
+        Session::RunObject* object = session.CreateRunObject(u"music", true);
+        tornello::RunState& state = *object->State();
+        state.introSample = intro;
+        state.loopSample = loop;
+        state.mergedSample = merged;
+        state.introDataOffset = 44;
+        state.introDataSize = 88200;
+        state.mergedDataOffset = 44;
+        state.mergedDataSize = 88200;
+        state.fillState = tornello::kFillIntro;
+        state.generationActive = true;
+        return object;
+    }
+
+    int32_t intro = 0, loop = 0, merged = 0;
+};
+
+TEST_F(FillLifecycle, ATickStartsTheFillAndDestroyStopsItWhereItWas) {
+    Session::RunObject* object = ObjectMidFill();
+    EXPECT_EQ(object->State()->fillThread, nullptr);
+    session.HandleRunObject(object);
+    EXPECT_NE(object->State()->fillThread, nullptr);
+    session.HandleRunObject(object);  // one thread per object
+
+    host.optionFlags = 1;  // the music goes on through the frame change
+    session.EndFrame();
+    EXPECT_TRUE(host.player.IsPlaying(merged));
+
+    Session::RunObject* next = session.CreateRunObject(u"music", true);
+    tornello::RunState& carried = *next->State();
+    EXPECT_EQ(carried.fillThread, nullptr);
+    EXPECT_FALSE(carried.stopRequested);
+    EXPECT_TRUE(carried.generationActive);
+    EXPECT_EQ(carried.fillState, tornello::kFillIntro);
+    EXPECT_EQ(session.Expression(next, 0), tornello::kFillIntro);
+
+    session.HandleRunObject(next);
+    EXPECT_NE(carried.fillThread, nullptr);
+    session.DestroyRunObject(next, 0);
+    EXPECT_TRUE(host.bank.Contains(merged));
+}
+
+TEST_F(FillLifecycle, DestroyStopsTheSampleOfAStoppedFill) {
+    Session::RunObject* object = ObjectMidFill();
+    session.HandleRunObject(object);
+    session.EndFrame();
+    EXPECT_FALSE(host.player.IsPlaying(merged));
+    // The carried state's fill finds its sample stopped and removes it.
+    Session::RunObject* next = session.CreateRunObject(u"music", true);
+    session.HandleRunObject(next);
+    session.DestroyRunObject(next, 0);
+}
+
+}  // namespace
+}  // namespace scenarios
