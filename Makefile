@@ -4,17 +4,19 @@
 # Both install what they need first (scripts/setup.sh, idempotent).
 
 PRESETS := native native-asan native-tsan win32
+BUILDS := $(addprefix build-,$(PRESETS))
+TESTS := $(addprefix test-,$(PRESETS))
 
-.PHONY: demo test setup build $(addprefix build-,$(PRESETS)) $(addprefix test-,$(PRESETS))
+.PHONY: demo test setup build $(BUILDS) $(TESTS)
 
 setup:
 	./scripts/setup.sh
 
-build-%: setup
+$(BUILDS): build-%: setup
 	cmake --preset $* >/dev/null
 	cmake --build --preset $*
 
-test-%: build-%
+$(TESTS): test-%: build-%
 	ctest --preset $*
 
 build: build-native build-win32
@@ -22,5 +24,5 @@ build: build-native build-win32
 demo: build
 	./scripts/demo.sh
 
-test: $(addprefix test-,$(PRESETS))
+test: $(TESTS)
 	@echo "All tests passed in: $(PRESETS)"

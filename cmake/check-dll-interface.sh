@@ -17,10 +17,11 @@ if [ "$exports" != "$expected" ]; then
   exit 1
 fi
 
-allowed=" KERNEL32.dll USER32.dll WINMM.dll msvcrt.dll MMFS2.dll "
+# DLL names are case-insensitive.
+allowed=" KERNEL32.DLL USER32.DLL WINMM.DLL MSVCRT.DLL MMFS2.DLL "
 for dll_name in $(awk '/DLL Name:/ {print $3}' <<<"$dump"); do
   case "$allowed" in
-    *" $dll_name "*) ;;
+    *" ${dll_name^^} "*) ;;
     *) echo "unexpected import of $dll_name"; exit 1 ;;
   esac
 done

@@ -54,14 +54,19 @@ void NativeRecords::InitObjectHeader(void* runData, const std::u16string& name) 
 }
 
 void NativeRecords::Sync(const SimHost& host) {
-    table_.context = host.context;
-    table_.getVersion = host.hasVersion ? GetVersion : nullptr;
-    table_.registry = host.registry;
+    // Only changed fields are written: module threads read these records
+    // while the host's thread syncs them.
+    auto update = [](auto& field, auto value) {
+        if (field != value) field = value;
+    };
+    update(table_.context, host.context);
+    update(table_.getVersion, host.hasVersion ? GetVersion : nullptr);
+    update(table_.registry, host.registry);
     // The sound player is opaque to the module; any stable address serves.
-    table_.soundPlayer = reinterpret_cast<tornello::HostSoundPlayer*>(&table_);
-    application_.optionFlags = host.optionFlags;
-    runHeader_.context = host.context;
-    runHeader_.playValue = host.playValue;
+    update(table_.soundPlayer, reinterpret_cast<tornello::HostSoundPlayer*>(&table_));
+    update(application_.optionFlags, host.optionFlags);
+    update(runHeader_.context, host.context);
+    update(runHeader_.playValue, host.playValue);
 }
 
 }  // namespace simhost::native

@@ -59,15 +59,21 @@ void Win32Records::InitObjectHeader(void* runData, const std::u16string& name) {
 }
 
 void Win32Records::Sync(const SimHost& host) {
-    WriteField<int32_t>(table_.data(), layout::kTableSampleContext, host.context);
-    WriteField<layout::GetVersionFn>(table_.data(), layout::kTableGetVersion,
-                                     host.hasVersion ? GetVersion : nullptr);
+    // Only changed fields are written: module threads read these records
+    // while the host's thread syncs them.
+    auto update = [](auto& record, uint32_t offset, auto value) {
+        if (layout::ReadField<decltype(value)>(record.data(), offset) != value) {
+            WriteField(record.data(), offset, value);
+        }
+    };
+    update(table_, layout::kTableSampleContext, host.context);
+    update(table_, layout::kTableGetVersion, host.hasVersion ? GetVersion : layout::GetVersionFn{});
     // The sound player is opaque to the module; any stable address serves.
-    WriteField<void*>(table_.data(), layout::kTableSoundPlayer, table_.data());
-    WriteField<void*>(table_.data(), layout::kTableSoundRegistry, host.registry);
-    WriteField<uint16_t>(application_.data(), layout::kAppOptionFlags, host.optionFlags);
-    WriteField<int32_t>(runHeader_.data(), layout::kRunSampleContext, host.context);
-    WriteField<int32_t>(runHeader_.data(), layout::kRunPlayValue, host.playValue);
+    update(table_, layout::kTableSoundPlayer, static_cast<void*>(table_.data()));
+    update(table_, layout::kTableSoundRegistry, static_cast<void*>(host.registry));
+    update(application_, layout::kAppOptionFlags, host.optionFlags);
+    update(runHeader_, layout::kRunSampleContext, host.context);
+    update(runHeader_, layout::kRunPlayValue, host.playValue);
 }
 
 }  // namespace simhost::win32

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t length = size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(size);
     // A copy of exactly `length` bytes, so that a read past it is caught
     // by the sanitizers.
-    uint8_t* image = static_cast<uint8_t*>(std::malloc(length == 0 ? 1 : length));
+    uint8_t* image = static_cast<uint8_t*>(std::calloc(length == 0 ? 1 : length, 1));
     if (length != 0) std::memcpy(image, data, length);
 
     uint32_t offset = 0xDEAD, dataSize = 0xBEEF;
