@@ -41,3 +41,9 @@ set_tests_properties(scenarios_win32 PROPERTIES FIXTURES_REQUIRED wine
 
 add_test(NAME dll_interface COMMAND ${CMAKE_SOURCE_DIR}/cmake/check-dll-interface.sh
   i686-w64-mingw32-objdump $<TARGET_FILE:Tornello> ${CMAKE_SOURCE_DIR}/src/resources/Tornello.def)
+
+# A crash in the test host must fail the test, whatever wine's debugger does.
+add_test(NAME wine_crash_is_failure COMMAND ${CMAKE_SOURCE_DIR}/cmake/expect-exit.sh 3
+         ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh $<TARGET_FILE:scenarios_win32> --crash-on-purpose)
+set_tests_properties(wine_crash_is_failure PROPERTIES FIXTURES_REQUIRED wine
+  ENVIRONMENT "${WINE_ENV}")
