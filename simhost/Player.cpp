@@ -1,35 +1,16 @@
 #include "simhost/Player.h"
 
-#include <cstring>
+#include <algorithm>
+
+#include "simhost/PcmLayout.h"
 
 namespace simhost {
-namespace {
-
-uint32_t ReadU32(const uint8_t* p) {
-    uint32_t value;
-    std::memcpy(&value, p, 4);
-    return value;
-}
-
-}  // namespace
 
 uint32_t WavDurationMs(const uint8_t* image, size_t length) {
-    if (image == nullptr || length < 12 || std::memcmp(image, "RIFF", 4) != 0) return 0;
-    uint32_t byteRate = 0;
-    uint64_t dataSize = 0;
-    size_t pos = 12;
-    while (pos + 8 <= length) {
-        const uint32_t size = ReadU32(&image[pos + 4]);
-        if (std::memcmp(&image[pos], "fmt ", 4) == 0 && pos + 20 <= length && size >= 12) {
-            byteRate = ReadU32(&image[pos + 16]);
-        } else if (std::memcmp(&image[pos], "data", 4) == 0) {
-            dataSize = std::min<uint64_t>(size, length - (pos + 8));
-            break;
-        }
-        pos += 8 + size + (size & 1);
-    }
-    if (byteRate == 0) return 0;
-    return static_cast<uint32_t>(dataSize * 1000 / byteRate);
+    const auto layout = ReadPcmLayout(image, length);
+    if (!layout) return 0;
+    return static_cast<uint32_t>(std::min<uint64_t>(layout->FramesToMs(layout->Frames()),
+                                                    UINT32_MAX));
 }
 
 void Player::Play(const PlayCall& call) {
@@ -58,6 +39,9 @@ void Player::Forget(int32_t handle) {
 
 bool Player::IsPlaying(int32_t handle) const {
     std::lock_guard lock(mutex_);
+    // Counted under the player's lock, so that a question asked before an
+    // advance is counted before the advance can take the lock.
+    polls_.Note(handle);
     return voices_.count(handle) != 0;
 }
 
@@ -77,20 +61,18 @@ void Player::Resume(int32_t handle) {
     if (auto found = voices_.find(handle); found != voices_.end()) found->second.paused = false;
 }
 
-uint32_t Player::DurationLocked(int32_t handle) const {
-    return bank_.Inspect(handle, WavDurationMs);
-}
-
 uint32_t Player::DurationMs(int32_t handle) const {
-    std::lock_guard lock(mutex_);
-    return DurationLocked(handle);
+    return bank_.Inspect(handle, WavDurationMs);
 }
 
 uint32_t Player::PositionMs(int32_t handle) const {
     std::lock_guard lock(mutex_);
     auto found = voices_.find(handle);
     if (found == voices_.end()) return 0;
-    return static_cast<uint32_t>(found->second.elapsedMs);
+    const Voice& voice = found->second;
+    return bank_.Inspect(handle, [&voice](const uint8_t* image, size_t length) {
+        return VoicePositionMs(voice, image, length);
+    });
 }
 
 void Player::Advance(uint32_t milliseconds) {
@@ -98,27 +80,34 @@ void Player::Advance(uint32_t milliseconds) {
     nowMs_ += milliseconds;
     for (auto it = voices_.begin(); it != voices_.end();) {
         Voice& voice = it->second;
-        const uint32_t duration = DurationLocked(it->first);
-        bool ended = false;
-        if (!voice.paused) {
-            voice.elapsedMs += milliseconds;
-            while (duration > 0 && voice.elapsedMs >= duration) {
-                voice.elapsedMs -= duration;
-                if (voice.loopsLeft == 0) {
-                    ended = true;
-                    break;
-                }
-                if (voice.loopsLeft > 0) --voice.loopsLeft;
-            }
-            if (duration == 0) ended = true;
-        }
-        it = ended ? voices_.erase(it) : std::next(it);
+        std::vector<uint8_t>& heard = heard_[voice.channel];
+        const bool playing = bank_.Inspect(it->first, [&](const uint8_t* image, size_t length) {
+            return MixVoice(voice, image, length, milliseconds, heard);
+        });
+        it = playing ? std::next(it) : voices_.erase(it);
     }
 }
 
 uint64_t Player::NowMs() const {
     std::lock_guard lock(mutex_);
     return nowMs_;
+}
+
+std::vector<uint8_t> Player::Heard(int32_t channel) const {
+    std::lock_guard lock(mutex_);
+    auto found = heard_.find(channel);
+    return found == heard_.end() ? std::vector<uint8_t>{} : found->second;
+}
+
+size_t Player::HeardSize(int32_t channel) const {
+    std::lock_guard lock(mutex_);
+    auto found = heard_.find(channel);
+    return found == heard_.end() ? 0 : found->second.size();
+}
+
+void Player::ClearHeard() {
+    std::lock_guard lock(mutex_);
+    heard_.clear();
 }
 
 std::vector<PlayCall> Player::PlayCalls() const {

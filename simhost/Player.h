@@ -1,7 +1,17 @@
 // The host's channels and play clock: samples played on numbered channels
 // with a loop count, their duration and position in milliseconds derived
 // from each sample's own format, pause and resume, stop. The clock is
-// virtual: it moves only when the host advances it.
+// virtual: it moves only when the host advances it, and as it moves the
+// mixer plays every voice from the sample's stored image as it is at that
+// moment, so that what the module writes into a playing sample is what is
+// heard. Everything played is appended to the "heard" stream of its
+// channel.
+//
+// Thread-safety: every method may be called from any thread (the host's
+// thread, the module's workers and its fill thread). The mixer reads stored
+// images under the bank's lock, but the module writes into them through
+// the bank's data pointer without any lock; see Lockstep.h for the order
+// that keeps those reads and writes apart.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +19,8 @@
 #include <mutex>
 #include <vector>
 
+#include "simhost/Lockstep.h"
+#include "simhost/Mixer.h"
 #include "simhost/SoundBank.h"
 
 namespace simhost {
@@ -17,7 +29,7 @@ struct PlayCall {
     int32_t handle;
     int32_t playValue;
     int32_t playFlags;
-    int32_t loopCount;
+    int32_t loopCount;  // plays in all; 0 or less plays until stopped
     int32_t channel;
 };
 
@@ -29,6 +41,7 @@ public:
     void Stop(int32_t handle);
     // Ends playback of a sample that leaves the bank, without counting a stop.
     void Forget(int32_t handle);
+    // A paused sample still plays. Each question is counted in Polls().
     bool IsPlaying(int32_t handle) const;
     bool IsPaused(int32_t handle) const;
     void Pause(int32_t handle);
@@ -36,32 +49,35 @@ public:
     uint32_t DurationMs(int32_t handle) const;
     // Position inside the sample; restarts at 0 on every loop.
     uint32_t PositionMs(int32_t handle) const;
-    // Moves the clock; loops that run out end their playback.
+    // Moves the clock and mixes what plays meanwhile; loops that run out
+    // end their playback. With a module thread polling a sample, advance
+    // through Lockstep instead.
     void Advance(uint32_t milliseconds);
     uint64_t NowMs() const;
 
+    // The bytes heard on a channel so far, in the format of the samples
+    // played there; pauses and silence add nothing.
+    std::vector<uint8_t> Heard(int32_t channel) const;
+    size_t HeardSize(int32_t channel) const;
+    void ClearHeard();
+
+    PollCounter& Polls() { return polls_; }
     std::vector<PlayCall> PlayCalls() const;
     std::vector<int32_t> StopCalls() const;
 
 private:
-    struct Voice {
-        int32_t channel = 0;
-        int32_t loopsLeft = 0;   // plays still to come after the current one; <0 endless
-        uint64_t elapsedMs = 0;  // time played inside the current play
-        bool paused = false;
-    };
-    uint32_t DurationLocked(int32_t handle) const;
-
     SoundBank& bank_;
     mutable std::mutex mutex_;
-    std::map<int32_t, Voice> voices_;
+    std::map<int32_t, Voice> voices_;  // by sample handle
+    std::map<int32_t, std::vector<uint8_t>> heard_;  // by channel
     uint64_t nowMs_ = 0;
     std::vector<PlayCall> playCalls_;
     std::vector<int32_t> stopCalls_;
+    mutable PollCounter polls_;
 };
 
-// Duration in milliseconds of a RIFF WAVE image from its byte rate and data
-// size; 0 when the image holds no readable format or data.
+// Duration in milliseconds of a RIFF WAVE image, from its whole frames and
+// sample rate; 0 when the image holds no readable format or data.
 uint32_t WavDurationMs(const uint8_t* image, size_t length);
 
 }  // namespace simhost
