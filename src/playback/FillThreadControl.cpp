@@ -1,6 +1,9 @@
 #include "playback/FillThreadControl.h"
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "playback/FillThread.h"
 
@@ -16,6 +19,17 @@ void StartFillThread(RunData* runData) {
     // Publish the handle before the thread can clear it.
     state.fillThreadObject = std::make_unique<std::thread>();
     state.fillThread = state.fillThreadObject.get();
+    // A merge on a worker may have claimed mergeBusy since the caller
+    // looked. The worker sets mergeBusy and then reads fillThread; this
+    // thread published fillThread and now reads mergeBusy. With a full
+    // fence on each side at least one of the two sees the other: either
+    // the worker waits for this thread to end, or no thread starts.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (state.mergeBusy.load()) {
+        state.fillThread = nullptr;
+        state.fillThreadObject.reset();
+        return;
+    }
     *state.fillThreadObject = std::thread(FillThread, runData);
     state.fillThreadId =
         static_cast<uint32_t>(std::hash<std::thread::id>{}(state.fillThreadObject->get_id()));
@@ -35,10 +49,22 @@ void StopFillThread(RunState& state) {
     state.fillThreadObject.reset();
 }
 
+void StopFillThreadFromWorker(RunState& state) {
+    // Pairs with the fence in StartFillThread; the caller has just set
+    // mergeBusy.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (state.fillThread == nullptr) return;
+    state.stopRequested = true;
+    while (state.fillThread != nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    state.stopRequested = false;
+}
+
 void WaitForWorkers(RunState& state) {
-    for (int32_t count = state.activeWorkers.load(); count != 0;
-         count = state.activeWorkers.load()) {
-        state.activeWorkers.wait(count);
+    // Polled rather than woken: a worker's last access to the record is the
+    // decrement itself, so nothing of it (not even a wake-up call on the
+    // counter) runs after the record may have been freed.
+    while (state.activeWorkers.load() != 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 

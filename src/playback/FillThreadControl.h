@@ -1,5 +1,7 @@
-// Starting and stopping the fill thread of a run object. Both run on the
-// host's thread only, which keeps at most one fill thread per RunState.
+// Starting and stopping the fill thread of a run object. Starting, and
+// stopping with a join, run on the host's thread only, which keeps at most
+// one fill thread per RunState; a merge on a worker thread ends the fill
+// without joining it (StopFillThreadFromWorker).
 #pragma once
 
 #include "extension/Records.h"
@@ -7,12 +9,20 @@
 
 namespace tornello {
 
-// Starts the fill thread for `runData` unless one is already running.
+// Starts the fill thread for `runData` unless one is already running or a
+// merge holds mergeBusy.
 void StartFillThread(RunData* runData);
 
 // Asks a running fill thread to end and waits for it without a time limit;
 // every field but stopRequested is left as the thread left it.
 void StopFillThread(RunState& state);
+
+// For a merge on a worker thread that holds mergeBusy: asks a running fill
+// thread to end and waits until it has let go of the record (it clears
+// fillThread as its last access). The thread object is not joined here;
+// the host's thread reaps it when it next starts or stops a fill thread.
+// While mergeBusy is held no new fill thread starts.
+void StopFillThreadFromWorker(RunState& state);
 
 // Waits until no detached worker uses `state` (or its run object) any more.
 void WaitForWorkers(RunState& state);

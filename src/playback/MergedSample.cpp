@@ -1,0 +1,188 @@
+#include "playback/MergedSample.h"
+
+#include <limits>
+
+#include "playback/FillThreadControl.h"
+#include "playback/GeneratedName.h"
+#include "playback/Priming.h"
+#include "playback/RunState.h"
+#include "wav/SampleConversion.h"
+#include "wav/WavImage.h"
+
+namespace tornello {
+namespace {
+
+constexpr int32_t kPlayFlags = 16;
+constexpr int32_t kPlayFlagsWithOption = 48;
+
+SampleContext ContextOf(RunData* runData) {
+    return HostSampleContextOf(HostRunHeaderOf(runData->Host()));
+}
+
+// Length of a sample's stored image, or false when the host has none.
+bool StoredLength(SampleContext context, SampleHandle handle, uint32_t& length) {
+    SampleInfoRecord info{};
+    if (HostGetSampleInfo(context, handle, &info) == 0) return false;
+    length = info.ImageLength();
+    return true;
+}
+
+MergeGeometry RecordedGeometry(const RunState& state) {
+    return {state.introDataOffset, state.introDataSize, state.mergedDataOffset,
+            state.mergedDataSize};
+}
+
+void RecordGeometry(RunState& state, const MergeGeometry& geometry) {
+    state.introDataOffset = geometry.introDataOffset;
+    state.introDataSize = geometry.introDataSize;
+    state.mergedDataOffset = geometry.mergedDataOffset;
+    state.mergedDataSize = geometry.mergedDataSize;
+}
+
+// Primes the merged sample from the recorded pair and geometry, after
+// checking the geometry against the images as they are stored now. False,
+// with nothing copied, when an image is missing or the geometry does not
+// fit; a geometry that does not fit is cleared.
+bool PrimeRecordedPair(SampleContext context, RunState& state) {
+    uint8_t* merged = HostGetSampleData(context, state.mergedSample);
+    const uint8_t* intro = HostGetSampleData(context, state.introSample);
+    const uint8_t* loop = HostGetSampleData(context, state.loopSample);
+    if (merged == nullptr || intro == nullptr || loop == nullptr) return false;
+
+    StoredLengths lengths;
+    const MergeGeometry geometry = RecordedGeometry(state);
+    if (!StoredLength(context, state.mergedSample, lengths.merged) ||
+        !StoredLength(context, state.introSample, lengths.intro) ||
+        !StoredLength(context, state.loopSample, lengths.loop) ||
+        !GeometryFits(geometry, lengths)) {
+        RecordGeometry(state, {});
+        return false;
+    }
+
+    state.generationActive = true;
+    const PrimedPositions primed =
+        PrimeRing(merged + geometry.mergedDataOffset, intro + geometry.introDataOffset,
+                  loop + geometry.mergedDataOffset, geometry.introDataSize,
+                  geometry.mergedDataSize);
+    state.writePos = primed.writePos;
+    state.sourceReadPos = primed.sourceReadPos;
+    state.playedBytes = 0;
+    state.fillState = kFillPrimed;
+    state.introShorter = primed.introShorter;
+    return true;
+}
+
+// Locates the PCM of a stored image as offset and size in 32 bits.
+bool LocatePcm(const uint8_t* image, uint32_t length, int32_t& offset, int32_t& size) {
+    uint32_t dataOffset = 0;
+    uint32_t dataSize = 0;
+    if (!FindWavData(image, length, dataOffset, dataSize)) return false;
+    constexpr uint32_t kLargest = static_cast<uint32_t>(std::numeric_limits<int32_t>::max());
+    if (dataOffset > kLargest || dataSize > kLargest) return false;
+    offset = static_cast<int32_t>(dataOffset);
+    size = static_cast<int32_t>(dataSize);
+    return true;
+}
+
+// Puts the merged sample into the bank as a copy of the loop's image: over
+// the object's own sample of that name, or as a new sample in place of the
+// object's previous one. False when the name belongs to the intro or the
+// loop itself, which is then stopped.
+bool StoreMergedImage(SampleContext context, RunState& state, const char16_t* name,
+                      SampleHandle intro, SampleHandle loop, const uint8_t* loopImage,
+                      uint32_t loopLength) {
+    const SampleHandle found = HostFindSample(context, name);
+    if (found > 0 && found == state.mergedSample) {
+        HostReplaceSample(context, found, name, loopImage, loopLength);
+        return true;
+    }
+    if (found == intro || found == loop) {
+        HostStopSample(context, found);
+        return false;
+    }
+    if (state.mergedSample > 0 && state.mergedSample != found) {
+        HostStopSample(context, state.mergedSample);
+        HostDeleteSample(context, state.mergedSample);
+    }
+    state.mergedSample = HostAddSample(context, name, loopImage, loopLength);
+    return true;
+}
+
+void EndFill(RunState& state, MergeThread thread) {
+    if (thread == MergeThread::kHost) {
+        StopFillThread(state);
+    } else {
+        StopFillThreadFromWorker(state);
+    }
+}
+
+}  // namespace
+
+bool BuildMergedSample(RunData* runData, SampleHandle intro, SampleHandle loop,
+                       MergeThread thread) {
+    RunState& state = *runData->state;
+    const SampleContext context = ContextOf(runData);
+    char16_t introName[kSampleNameCapacity] = {};
+    char16_t loopName[kSampleNameCapacity] = {};
+    char16_t mergedName[kSampleNameCapacity] = {};
+    HostGetSampleName(context, introName, intro);
+    HostGetSampleName(context, loopName, loop);
+    FormatGeneratedName(mergedName, "gen_%d_%d", {intro, loop});
+    if (intro <= 0 || loop <= 0) return false;
+
+    EndFill(state, thread);
+    if (state.mergedSample > 0 && state.generationActive) {
+        HostStopSample(context, state.mergedSample);
+        state.generationActive = false;
+    }
+    state.introSample = intro;
+    state.loopSample = loop;
+    RecordGeometry(state, {});  // not built until both images are located
+
+    ConvertSampleToWav(runData, intro, introName);
+    ConvertSampleToWav(runData, loop, loopName);
+
+    uint32_t loopLength = 0;
+    uint32_t introLength = 0;
+    if (!StoredLength(context, loop, loopLength)) return false;
+    if (!StoredLength(context, intro, introLength)) return false;
+    const uint8_t* introImage = HostGetSampleData(context, intro);
+    const uint8_t* loopImage = HostGetSampleData(context, loop);
+    if (introImage == nullptr || loopImage == nullptr) return false;
+
+    if (!StoreMergedImage(context, state, mergedName, intro, loop, loopImage, loopLength)) {
+        return false;
+    }
+    state.generationActive = true;
+
+    const uint8_t* mergedImage = HostGetSampleData(context, state.mergedSample);
+    if (mergedImage == nullptr) return false;
+    MergeGeometry geometry;
+    if (!LocatePcm(mergedImage, loopLength, geometry.mergedDataOffset, geometry.mergedDataSize) ||
+        !LocatePcm(introImage, introLength, geometry.introDataOffset, geometry.introDataSize)) {
+        return false;
+    }
+    RecordGeometry(state, geometry);
+    return PrimeRecordedPair(context, state);
+}
+
+bool RestartMerged(RunData* runData, SampleHandle handle) {
+    RunState& state = *runData->state;
+    if (handle < 1 || handle != state.mergedSample) return false;
+    StopFillThread(state);
+    return PrimeRecordedPair(ContextOf(runData), state);
+}
+
+void PlayMerged(RunData* runData, int32_t channel, int32_t loops) {
+    RunState& state = *runData->state;
+    if (state.mergedSample <= 0) return;
+    HostRunHeader* runHeader = HostRunHeaderOf(runData->Host());
+    const bool option = (HostAppOptionFlags(HostApplicationOf(runHeader)) &
+                         kAppOptionPlayFlags48) != 0;
+    HostPlaySample(HostSoundPlayerOf(HostFunctionTableOf(runHeader)),
+                   HostSampleContextOf(runHeader), state.mergedSample,
+                   HostPlayValueOf(runHeader), option ? kPlayFlagsWithOption : kPlayFlags, loops,
+                   channel);
+}
+
+}  // namespace tornello

@@ -1,0 +1,68 @@
+// The pure part of priming a merged sample: where the PCM of the pair lies,
+// whether that still fits the stored images, and the first ring's worth of
+// the stream copied into the merged PCM. No threads and no host calls, so
+// that it can be tested on its own.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace tornello {
+
+// Where the PCM lies in the three stored images. The loop's image has its
+// PCM at the merged image's offset, since the merged image began as a copy
+// of it.
+struct MergeGeometry {
+    int32_t introDataOffset = 0;
+    int32_t introDataSize = 0;
+    int32_t mergedDataOffset = 0;
+    int32_t mergedDataSize = 0;
+};
+
+// Lengths of the stored images, as HostGetSampleInfo gives them now.
+struct StoredLengths {
+    uint32_t merged = 0;
+    uint32_t intro = 0;
+    uint32_t loop = 0;
+};
+
+// True when every copy of priming and of the fill stays inside the images:
+// the ring inside the merged image and inside the loop's image, the intro's
+// PCM inside the intro's image. A ring of no bytes is not a built pair.
+inline bool GeometryFits(const MergeGeometry& geometry, const StoredLengths& lengths) {
+    auto inside = [](int32_t offset, int32_t size, uint32_t length) {
+        return offset >= 0 && size >= 0 &&
+               static_cast<int64_t>(offset) + size <= static_cast<int64_t>(length);
+    };
+    return geometry.mergedDataSize > 0 &&
+           inside(geometry.mergedDataOffset, geometry.mergedDataSize, lengths.merged) &&
+           inside(geometry.mergedDataOffset, geometry.mergedDataSize, lengths.loop) &&
+           inside(geometry.introDataOffset, geometry.introDataSize, lengths.intro);
+}
+
+// Fill positions right after priming.
+struct PrimedPositions {
+    int32_t writePos;
+    int32_t sourceReadPos;
+    int32_t introShorter;
+};
+
+// Copies stream bytes 0 to ringSize - 1 into the ring: the intro's first
+// bytes, and when the intro is the shorter, the loop's first bytes after
+// it. The fill then goes on with the intro from offset ringSize (writing
+// from the ring's end, which wraps to its start), or with the loop from
+// where priming left it (writing from the ring's start).
+inline PrimedPositions PrimeRing(uint8_t* ring, const uint8_t* intro, const uint8_t* loop,
+                                 int32_t introSize, int32_t ringSize) {
+    const int32_t n = std::max(0, std::min(introSize, ringSize));
+    std::memmove(ring, intro, static_cast<size_t>(n));
+    if (n < ringSize) {
+        const int32_t rest = ringSize - n;
+        std::memmove(ring + n, loop, static_cast<size_t>(rest));
+        return {0, rest, 1};
+    }
+    return {n, n, 0};
+}
+
+}  // namespace tornello
