@@ -19,6 +19,7 @@ native_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libogg-dev libvorbis-dev libsndfile1-dev libsoxr-dev libmpg123-dev
   sox
+  lame vorbis-tools
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix mingw-w64-tools
   binutils-mingw-w64-i686
   wine

@@ -24,6 +24,7 @@ target_link_libraries(scenarios_win32 PRIVATE gtest mmfs2_standin simhost_decode
 target_link_options(scenarios_win32 PRIVATE ${WIN32_STATIC_RUNTIME})
 add_dependencies(scenarios_win32 Tornello)
 tornello_warnings(scenarios_win32)
+tornello_embed_files(scenarios_win32 ScenarioFixtures.h ${SCENARIO_FIXTURES})
 
 set(WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 set(WINE_ENV "WINEPREFIX=${WINE_PREFIX}" "WINEDEBUG=-all" "WINEDLLOVERRIDES=mscoree,mshtml="

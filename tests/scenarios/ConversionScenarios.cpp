@@ -1,0 +1,216 @@
+// Samples of the bank rewritten as PCM WAV images through the host's
+// decoders, as a merge does it to its intro and loop: WAV brought to 44100
+// Hz mono 16-bit, Ogg and MP3 kept in their decoder's format, images of
+// other kinds and unusable registries leaving the sample as it was.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "simhost/ShortDecoder.h"
+#include "simhost/SoundFormatRegistry.h"
+#include "tests/scenarios/driver/SoundFixtures.h"
+#include "tests/scenarios/driver/World.h"
+
+namespace scenarios {
+namespace {
+
+using simhost::SampleParam;
+using simhost::SoundFormatRegistry;
+
+constexpr int kTornelloPreLoad = 3;
+
+std::vector<int16_t> Samples(const std::vector<uint8_t>& pcm) {
+    std::vector<int16_t> samples(pcm.size() / 2);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = static_cast<int16_t>(pcm[2 * i] | (pcm[2 * i + 1] << 8));
+    }
+    return samples;
+}
+
+class Conversion : public Scenario {
+protected:
+    void SetUp() override {
+        UseRegistry(SoundFormatRegistry::Standard());
+        session.StartApp();
+        object = session.CreateRunObject(u"music", false);
+    }
+
+    void UseRegistry(std::unique_ptr<SoundFormatRegistry> next) {
+        registry = std::move(next);
+        host.registry = registry.get();
+    }
+
+    int32_t Add(const std::vector<uint8_t>& image) {
+        return host.bank.Add(u"sample", image.data(), static_cast<uint32_t>(image.size()));
+    }
+
+    // Merges `handle` as the intro of a pair, which converts it first.
+    void PreLoadAsIntro(int32_t handle) {
+        const auto loopWav = PcmWav(1, 44100, std::vector<int16_t>(100, 7));
+        const int32_t loop = host.bank.Add(u"loop", loopWav.data(),
+                                           static_cast<uint32_t>(loopWav.size()));
+        session.RunAction(object, kTornelloPreLoad, {SampleParam(handle), SampleParam(loop)});
+    }
+
+    // The sample's image after the conversion, which must be of layout B
+    // and keep the sample's name.
+    LayoutBImage Converted(int32_t handle) {
+        EXPECT_EQ(host.bank.Name(handle), u"sample");
+        const auto image = ReadLayoutB(host.bank.Image(handle));
+        EXPECT_TRUE(image.has_value()) << "sample " << handle << " is not a layout B image";
+        return image.value_or(LayoutBImage{});
+    }
+
+    void ExpectFormat(const LayoutBImage& image, uint16_t channels, uint32_t rate) {
+        EXPECT_EQ(image.formatTag, 1);
+        EXPECT_EQ(image.channels, channels);
+        EXPECT_EQ(image.sampleRate, rate);
+        EXPECT_EQ(image.byteRate, rate * 2u * channels);
+        EXPECT_EQ(image.blockAlign, 2u * channels);
+        EXPECT_EQ(image.bitsPerSample, 16);
+        EXPECT_EQ(image.extraSize, 0);
+    }
+
+    std::unique_ptr<SoundFormatRegistry> registry;
+    simhost::Session::RunObject* object = nullptr;
+};
+
+TEST_F(Conversion, StereoWavAt44100BecomesItsMonoDownmix) {
+    // Left a sine, right another tone; sums of both parities.
+    const uint32_t frames = 2000;
+    std::vector<int16_t> stereo;
+    for (uint32_t f = 0; f < frames; ++f) {
+        stereo.push_back(static_cast<int16_t>(std::lround(
+            20000 * std::sin(2 * std::numbers::pi * 441 * f / 44100))));
+        stereo.push_back(static_cast<int16_t>(static_cast<int32_t>(f * 37 % 20001) - 10000));
+    }
+    const int32_t handle = Add(PcmWav(2, 44100, stereo));
+    PreLoadAsIntro(handle);
+
+    const LayoutBImage image = Converted(handle);
+    ExpectFormat(image, 1, 44100);
+    const std::vector<int16_t> mono = Samples(image.pcm);
+    ASSERT_EQ(mono.size(), frames);
+    for (uint32_t f = 0; f < frames; ++f) {
+        const double mean = (stereo[2 * f] + stereo[2 * f + 1]) / 2.0;
+        ASSERT_EQ(mono[f], std::lrint(mean)) << "frame " << f;
+    }
+}
+
+TEST_F(Conversion, WavAtOtherRatesIsResampledTo44100) {
+    const struct {
+        uint16_t channels;
+        uint32_t rate;
+    } cases[] = {{2, 48000}, {1, 22050}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.channels << " channels at " << c.rate);
+        // A tenth of a second of a 441 Hz sine at half scale.
+        const int32_t handle = Add(PcmWav(c.channels, c.rate, Sine(c.channels, c.rate,
+                                                                   c.rate / 10, 441, 0.5)));
+        PreLoadAsIntro(handle);
+
+        const LayoutBImage image = Converted(handle);
+        ExpectFormat(image, 1, 44100);
+        const std::vector<int16_t> mono = Samples(image.pcm);
+        ASSERT_EQ(mono.size(), 4410u);
+        // Away from the ends, where the resampler's filter has no history.
+        double worst = 0;
+        for (size_t f = 300; f + 300 < mono.size(); ++f) {
+            const double ideal = 0.5 * 32767 * std::sin(2 * std::numbers::pi * 441 * f / 44100);
+            worst = std::max(worst, std::abs(mono[f] - ideal));
+        }
+        EXPECT_LT(worst, 40);
+    }
+}
+
+TEST_F(Conversion, OggAndMp3KeepTheirDecodersFormat) {
+    // Fixtures: 0.2 s of a 441 Hz sine at half scale (4410 frames at 22050 Hz).
+    std::vector<uint8_t> mp3 = FixtureFile("tone-mono-22050.mp3");
+    ASSERT_FALSE(mp3.empty());
+    ASSERT_EQ(mp3[0], 0xFF);
+    // An empty ID3v2 tag in front of the first frame.
+    std::vector<uint8_t> taggedMp3 = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 0};
+    taggedMp3.insert(taggedMp3.end(), mp3.begin(), mp3.end());
+    const struct {
+        const char* what;
+        std::vector<uint8_t> image;
+        uint16_t channels;
+        uint32_t maxFrames;  // an MP3 decoder may keep some padding
+    } cases[] = {
+        {"ogg", FixtureFile("tone-stereo-22050.ogg"), 2, 4410},
+        {"mp3", mp3, 1, 4410 + 2 * 1152},
+        {"mp3 behind an ID3 tag", taggedMp3, 1, 4410 + 2 * 1152},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.image.empty());
+        const int32_t handle = Add(c.image);
+        PreLoadAsIntro(handle);
+
+        const LayoutBImage image = Converted(handle);
+        ExpectFormat(image, c.channels, 22050);
+        ASSERT_EQ(image.pcm.size() % image.blockAlign, 0u);
+        const size_t frames = image.pcm.size() / image.blockAlign;
+        EXPECT_GE(frames, 4410u);
+        EXPECT_LE(frames, c.maxFrames);
+        // The tone is there: about half scale in the middle of the sound.
+        const std::vector<int16_t> samples = Samples(image.pcm);
+        int peak = 0;
+        for (size_t i = samples.size() / 3; i < 2 * samples.size() / 3; ++i) {
+            peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+        }
+        EXPECT_GT(peak, 12000);
+        EXPECT_LT(peak, 21000);
+    }
+}
+
+TEST_F(Conversion, OtherKindsOfImageAreLeftAsTheyAre) {
+    const struct {
+        const char* what;
+        std::vector<uint8_t> image;
+    } cases[] = {
+        {"ID plus a third byte other than 3", {'I', 'D', '4', 3, 0, 0, 0, 0, 0, 0, 0xFF, 0xFB}},
+        {"RIFX", {'R', 'I', 'F', 'X', 0, 0, 0, 0}},
+        {"fLaC", {'f', 'L', 'a', 'C', 0, 0, 0, 34}},
+    };
+    for (const auto& c : cases) {
+        const int32_t handle = Add(c.image);
+        PreLoadAsIntro(handle);
+        EXPECT_EQ(host.bank.Image(handle), c.image) << c.what;
+    }
+}
+
+TEST_F(Conversion, ARegistryWithWavAtPositionZeroLeavesWavSamplesAlone) {
+    UseRegistry(std::make_unique<SoundFormatRegistry>(
+        std::initializer_list<std::u16string_view>{u"wav", u"ogg", u"mp3", u"wav"}));
+    const auto wav = PcmWav(2, 44100, Sine(2, 44100, 1000, 441, 0.5));
+    const int32_t wavSample = Add(wav);
+    PreLoadAsIntro(wavSample);
+    EXPECT_EQ(host.bank.Image(wavSample), wav);
+
+    // Other types still find their decoders further on.
+    const int32_t oggSample = Add(FixtureFile("tone-stereo-22050.ogg"));
+    PreLoadAsIntro(oggSample);
+    ExpectFormat(Converted(oggSample), 2, 22050);
+}
+
+TEST_F(Conversion, ADecoderThatDeliversLessLeavesZerosAtTheEnd) {
+    UseRegistry(std::make_unique<SoundFormatRegistry>(std::vector<SoundFormatRegistry::Entry>{
+        {u"aiff", {}}, {u"wav", [] { return new simhost::ShortDecoder(1000, 600); }}}));
+    const int32_t handle = Add(PcmWav(1, 44100, std::vector<int16_t>(500, 1)));
+    PreLoadAsIntro(handle);
+
+    const LayoutBImage image = Converted(handle);
+    ExpectFormat(image, 1, 44100);
+    ASSERT_EQ(image.pcm.size(), 1000u);
+    for (uint32_t i = 0; i < 1000; ++i) {
+        ASSERT_EQ(image.pcm[i], i < 600 ? simhost::ShortDecoder::Pattern(i) : 0) << i;
+    }
+}
+
+}  // namespace
+}  // namespace scenarios
