@@ -1,0 +1,154 @@
+#include "tools/Audition.h"
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "playback/RunState.h"
+#include "simhost/Lockstep.h"
+#include "simhost/Session.h"
+#include "simhost/SoundFormatRegistry.h"
+#include "simhost/native/NativeRecords.h"
+#include "simhost/native/linked/LinkedExports.h"
+#include "tools/ToolError.h"
+
+namespace play {
+namespace {
+
+// Action codes of the module.
+constexpr int kPlayTornello = 0;
+constexpr int kOggLoopTag = 1;
+
+// The host ticks its objects once a frame; at 60 frames a second a frame
+// lasts about 16 ms.
+constexpr uint32_t kFrameMs = 16;
+
+// Safety nets, not timings: a worker converting a long piece under a
+// sanitizer takes seconds, never minutes.
+constexpr auto kWorkerLimit = std::chrono::minutes(5);
+
+// Waits until no worker of the object runs and no merge or import is
+// claimed, re-checking once a millisecond.
+void WaitForWorkers(tornello::RunState& state) {
+    const auto deadline = std::chrono::steady_clock::now() + kWorkerLimit;
+    while (state.activeWorkers.load() != 0 || state.mergeBusy || state.oggBusy) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            throw ToolError("the module's worker did not finish within five minutes");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+PcmClip ReadClip(const simhost::SoundBank& bank, int32_t handle, const std::string& what) {
+    auto clip = bank.Inspect(handle, [](const uint8_t* image, size_t length) {
+        std::optional<PcmClip> found;
+        if (const auto layout = simhost::ReadPcmLayout(image, length)) {
+            const uint8_t* pcm = image + layout->dataOffset;
+            found = PcmClip{*layout, std::vector<uint8_t>(pcm, pcm + layout->dataSize)};
+        }
+        return found;
+    });
+    if (!clip) {
+        throw ToolError("the " + what + " holds no PCM WAV in the bank after the merge (the module "
+                        "could not convert it)");
+    }
+    return std::move(*clip);
+}
+
+uint64_t PlannedMs(const AuditionRequest& request, const AuditionResult& result,
+                   uint64_t mergedMs) {
+    if (request.renderMs) return *request.renderMs;
+    // The merged sample plays `loops` times in all, the first with the intro.
+    if (request.loops > 0) return static_cast<uint64_t>(request.loops) * mergedMs + kFrameMs;
+    return result.intro.DurationMs() + 2 * result.loop.DurationMs();
+}
+
+}  // namespace
+
+uint64_t PcmClip::DurationMs() const {
+    const uint64_t frames = format.Frames();
+    return (frames * 1000 + format.sampleRate - 1) / format.sampleRate;
+}
+
+AuditionResult RunAudition(const AuditionRequest& request) {
+    simhost::SimHost host;
+    const auto registry = simhost::SoundFormatRegistry::Standard();
+    host.registry = registry.get();
+    simhost::native::NativeRecords records;
+    simhost::Session session(host, records, simhost::native::LinkedExports());
+
+    session.StartApp();
+    tornello::EditData editData{};
+    session.CreateEditData(editData);
+    simhost::Session::RunObject* object = session.CreateRunObject(u"music", editData.isGlobal);
+    tornello::RunState& state = *object->State();
+
+    auto add = [&host](const SoundFile& file) {
+        return host.bank.Add(file.name, file.bytes.data(), static_cast<uint32_t>(file.bytes.size()));
+    };
+    using simhost::NumberParam;
+    using simhost::SampleParam;
+    int32_t introHandle = 0, loopHandle = 0;
+    std::string action;
+    if (request.taggedOgg) {
+        const int32_t ogg = add(*request.taggedOgg);
+        action = "oggLoopTag";
+        session.RunAction(object, kOggLoopTag,
+                          {SampleParam(ogg), NumberParam(request.channel), NumberParam(request.loops)});
+        WaitForWorkers(state);
+        introHandle = state.oggIntroSample;
+        loopHandle = state.oggLoopSample;
+        if (introHandle <= 0 || loopHandle <= 0) {
+            throw ToolError("the module made no intro and loop of " + request.taggedOgg->path +
+                            " (does it carry LOOPSTART= and LOOPLENGTH= tags?)");
+        }
+    } else {
+        introHandle = add(*request.intro);
+        loopHandle = add(*request.loop);
+        action = "PlayTornello";
+        session.RunAction(object, kPlayTornello,
+                          {SampleParam(introHandle), SampleParam(loopHandle),
+                           NumberParam(request.channel), NumberParam(request.loops)});
+        WaitForWorkers(state);
+    }
+
+    const int32_t merged = state.mergedSample;
+    if (merged <= 0 || !host.player.IsPlaying(merged)) {
+        throw ToolError("nothing played: " + action +
+                        " started no merged sample (could the module not merge these sounds?)");
+    }
+    AuditionResult result;
+    result.intro = ReadClip(host.bank, introHandle, "intro");
+    result.loop = ReadClip(host.bank, loopHandle, "loop");
+    result.heardFormat = ReadClip(host.bank, merged, "merged sample").format;
+
+    const uint64_t planned = PlannedMs(request, result, host.player.DurationMs(merged));
+    simhost::Lockstep lockstep(host.player);
+    auto fillGone = [&state] { return state.fillThread == nullptr; };
+    const uint64_t reportEvery = std::max<uint64_t>(planned / 10, 1);
+    uint64_t nextReport = reportEvery;
+    while (result.renderedMs < planned) {
+        session.HandleRunObject(object);
+        const auto step = static_cast<uint32_t>(std::min<uint64_t>(kFrameMs, planned - result.renderedMs));
+        if (!lockstep.Advance(step, state.mergedSample, fillGone)) {
+            throw ToolError("the module's fill thread stopped answering");
+        }
+        result.renderedMs += step;
+        if (request.progress && result.renderedMs >= nextReport) {
+            request.progress(result.renderedMs, planned);
+            nextReport += reportEvery;
+        }
+        if (!host.player.IsPlaying(merged)) {
+            result.playbackEnded = true;
+            break;
+        }
+    }
+    session.DestroyRunObject(object, 0);
+    session.EndApp();
+    result.heard = host.player.Heard(request.channel);
+    result.contractErrors = host.ContractErrors();
+    return result;
+}
+
+}  // namespace play

@@ -1,0 +1,97 @@
+#include "tools/PlayOptions.h"
+
+#include <algorithm>
+#include <charconv>
+#include <iterator>
+#include <string_view>
+
+#include "tools/ToolError.h"
+
+namespace play {
+namespace {
+
+// The longest render we agree to make: an hour of sound.
+constexpr double kMaxSeconds = 3600;
+
+template <typename Number>
+Number ParseNumber(std::string_view option, std::string_view text) {
+    Number value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        throw ToolError(std::string(option) + " needs a number, not \"" + std::string(text) + "\"");
+    }
+    return value;
+}
+
+}  // namespace
+
+const char* PlayUsage() {
+    return "usage: tornello-play --intro INTRO --loop LOOP --out HEARD.wav [options]\n"
+           "       tornello-play --ogg TAGGED.ogg --out HEARD.wav [options]\n"
+           "\n"
+           "Plays an intro and a loop (WAV, Ogg Vorbis or MP3), or one Ogg Vorbis file\n"
+           "with LOOPSTART= and LOOPLENGTH= tags, through the module in the simulated\n"
+           "host, writes what a listener hears to HEARD.wav and checks that it is the\n"
+           "intro once and then the loop without a gap.\n"
+           "\n"
+           "options:\n"
+           "  --loops N      plays of the merged sample, the first carrying the intro;\n"
+           "                 0 (the default) plays until the render ends\n"
+           "  --seconds S    length of the render (default: the intro and the loop\n"
+           "                 twice, or until N plays have ended)\n"
+           "  --channel C    host channel to play on (default 1)\n"
+           "\n"
+           "exit status: 0 seamless, 2 heard stream differs, 1 any other failure\n";
+}
+
+PlayOptions ParsePlayOptions(int argc, const char* const* argv) {
+    PlayOptions options;
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view option = argv[i];
+        if (option == "--help" || option == "-h") {
+            options.help = true;
+            continue;
+        }
+        constexpr std::string_view kTakesValue[] = {"--intro", "--loop",    "--ogg",    "--out",
+                                                     "--loops", "--channel", "--seconds"};
+        if (std::find(std::begin(kTakesValue), std::end(kTakesValue), option) ==
+            std::end(kTakesValue)) {
+            if (option.starts_with("-")) throw ToolError("unknown option \"" + std::string(option) + "\"");
+            throw ToolError("unexpected argument \"" + std::string(option) + "\"");
+        }
+        if (i + 1 >= argc) throw ToolError(std::string(option) + " needs a value");
+        const std::string_view value = argv[++i];
+        if (option == "--intro") {
+            options.intro = value;
+        } else if (option == "--loop") {
+            options.loop = value;
+        } else if (option == "--ogg") {
+            options.ogg = value;
+        } else if (option == "--out") {
+            options.out = value;
+        } else if (option == "--loops") {
+            options.loops = ParseNumber<int32_t>(option, value);
+            if (options.loops < 0) throw ToolError("--loops cannot be negative");
+        } else if (option == "--channel") {
+            options.channel = ParseNumber<int32_t>(option, value);
+            if (options.channel < 0) throw ToolError("--channel cannot be negative");
+        } else if (option == "--seconds") {
+            const double seconds = ParseNumber<double>(option, value);
+            if (!(seconds > 0 && seconds <= kMaxSeconds)) {
+                throw ToolError("--seconds must lie above 0 and at most 3600");
+            }
+            options.seconds = seconds;
+        }
+    }
+    if (options.help) return options;
+    const bool pair = !options.intro.empty() || !options.loop.empty();
+    if (pair && options.FromOgg()) throw ToolError("give either --intro and --loop, or --ogg");
+    if (pair && (options.intro.empty() || options.loop.empty())) {
+        throw ToolError("--intro and --loop go together");
+    }
+    if (!pair && !options.FromOgg()) throw ToolError("nothing to play: give --intro and --loop, or --ogg");
+    if (options.out.empty()) throw ToolError("--out names the WAV file to write");
+    return options;
+}
+
+}  // namespace play

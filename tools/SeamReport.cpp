@@ -1,0 +1,82 @@
+#include "tools/SeamReport.h"
+
+#include <cstdio>
+
+#include "simhost/IdealStream.h"
+
+namespace play {
+namespace {
+
+std::string Format(const char* format, auto... values) {
+    char line[512];
+    std::snprintf(line, sizeof line, format, values...);
+    return line;
+}
+
+bool SameFormat(const simhost::PcmLayout& a, const simhost::PcmLayout& b) {
+    return a.channels == b.channels && a.sampleRate == b.sampleRate &&
+           a.bitsPerSample == b.bitsPerSample && a.blockAlign == b.blockAlign;
+}
+
+std::string Describe(const simhost::PcmLayout& format) {
+    return Format("%u Hz, %u channel(s), %u-bit", format.sampleRate, format.channels,
+                  format.bitsPerSample);
+}
+
+}  // namespace
+
+SeamReport ReportSeam(const AuditionResult& result) {
+    const auto& intro = result.intro.pcm;
+    const auto& loop = result.loop.pcm;
+    const double bytesPerSecond =
+        static_cast<double>(result.heardFormat.sampleRate) * result.heardFormat.blockAlign;
+    SeamReport report;
+    report.text += Format("heard: %zu bytes, %.3f s (%s)\n", result.heard.size(),
+                          static_cast<double>(result.heard.size()) / bytesPerSecond,
+                          Describe(result.heardFormat).c_str());
+    report.text += Format("ideal: intro %zu bytes once, then loop %zu bytes repeated\n",
+                          intro.size(), loop.size());
+    if (!SameFormat(result.intro.format, result.loop.format) ||
+        !SameFormat(result.loop.format, result.heardFormat)) {
+        report.text += "note: intro (" + Describe(result.intro.format) + ") and loop (" +
+                       Describe(result.loop.format) +
+                       ") differ in format; the merge copies their bytes as they are\n";
+    }
+    if (result.heard.empty()) {
+        report.text += "nothing was heard\n";
+        return report;
+    }
+
+    const simhost::SeamComparison comparison = simhost::CompareWithIdeal(result.heard, intro, loop);
+    if (!comparison.Seamless()) {
+        const uint64_t at = comparison.firstDifference;
+        const std::string ideal =
+            comparison.idealByte ? Format("0x%02X", *comparison.idealByte) : std::string("nothing");
+        report.text += Format(
+            "NOT seamless: first difference at heard byte %llu (%.3f s), %s: heard 0x%02X, "
+            "ideal %s; %llu of %llu bytes differ\n",
+            static_cast<unsigned long long>(at), static_cast<double>(at) / bytesPerSecond,
+            simhost::DescribeIdealByte(at, intro.size(), loop.size()).c_str(),
+            comparison.heardByte, ideal.c_str(),
+            static_cast<unsigned long long>(comparison.differing),
+            static_cast<unsigned long long>(comparison.compared));
+        return report;
+    }
+    report.seamless = true;
+    if (result.heard.size() <= intro.size()) {
+        report.text += result.playbackEnded
+                           ? "seamless so far, but the loop count ended playback before the "
+                             "seam: give more --loops to hear the loop\n"
+                           : "seamless so far, but the render ended before the seam: give more "
+                             "--seconds to hear the loop\n";
+    } else {
+        const double passes = loop.empty() ? 0.0
+                                           : static_cast<double>(result.heard.size() - intro.size()) /
+                                                 static_cast<double>(loop.size());
+        report.text += Format("seamless: every heard byte is the intro once, then the loop "
+                              "(%.2f passes)\n", passes);
+    }
+    return report;
+}
+
+}  // namespace play
