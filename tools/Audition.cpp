@@ -56,11 +56,16 @@ PcmClip ReadClip(const simhost::SoundBank& bank, int32_t handle, const std::stri
     return std::move(*clip);
 }
 
-uint64_t PlannedMs(const AuditionRequest& request, const AuditionResult& result,
-                   uint64_t mergedMs) {
+uint64_t PlannedMs(const AuditionRequest& request, const AuditionResult& result) {
     if (request.renderMs) return *request.renderMs;
-    // The merged sample plays `loops` times in all, the first with the intro.
-    if (request.loops > 0) return static_cast<uint64_t>(request.loops) * mergedMs + kFrameMs;
+    if (request.loops > 0) {
+        // The merged sample plays `loops` times in all, the first with the
+        // intro; the render goes on until that has ended, counted in frames
+        // so that no millisecond is lost per play.
+        const simhost::PcmLayout& merged = result.heardFormat;
+        const uint64_t frames = static_cast<uint64_t>(request.loops) * merged.Frames();
+        return (frames * 1000 + merged.sampleRate - 1) / merged.sampleRate + kFrameMs;
+    }
     return result.intro.DurationMs() + 2 * result.loop.DurationMs();
 }
 
@@ -123,7 +128,7 @@ AuditionResult RunAudition(const AuditionRequest& request) {
     result.loop = ReadClip(host.bank, loopHandle, "loop");
     result.heardFormat = ReadClip(host.bank, merged, "merged sample").format;
 
-    const uint64_t planned = PlannedMs(request, result, host.player.DurationMs(merged));
+    const uint64_t planned = PlannedMs(request, result);
     simhost::Lockstep lockstep(host.player);
     auto fillGone = [&state] { return state.fillThread == nullptr; };
     const uint64_t reportEvery = std::max<uint64_t>(planned / 10, 1);
