@@ -3,7 +3,8 @@
 # First a tour of what the module tells the host, then an audition: a short
 # intro and loop made with sox, played through the module as a game would
 # play them, what a listener hears written to build/demo/heard.wav, and the
-# seam checked byte for byte. Last, the product that the win32 build made.
+# seam checked byte for byte; then the same from one loop-tagged Ogg Vorbis
+# file. Last, the product that the win32 build made.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 tools="$here/build/native/tools"
@@ -24,6 +25,15 @@ echo "Audition: intro $demo/intro.wav (1.5 s), loop $demo/loop.wav (0.75 s)"
 # breaks, and the demo goes on.
 "$tools/tornello-play" --intro "$demo/intro.wav" --loop "$demo/loop.wav" \
   --out "$demo/heard.wav" --seconds 4 || echo "(tornello-play exited with status $?)"
+echo
+
+# The same from one Ogg Vorbis file whose comment tags mark the loop: 1 s of
+# intro, then a loop of 0.5 s, counted in frames.
+sox -q -n -r 44100 -c 1 --comment "LOOPSTART=44100" --add-comment "LOOPLENGTH=22050" \
+  "$demo/tagged.ogg" synth 2 sine 220-880 gain -6
+echo "Audition: $demo/tagged.ogg (LOOPSTART=44100, LOOPLENGTH=22050)"
+"$tools/tornello-play" --ogg "$demo/tagged.ogg" --out "$demo/heard-ogg.wav" --seconds 3 ||
+  echo "(tornello-play exited with status $?)"
 echo
 
 echo "Product: $here/build/win32/Tornello.mfx ($(stat -c %s "$here/build/win32/Tornello.mfx") bytes)"
