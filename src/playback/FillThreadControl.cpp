@@ -1,6 +1,5 @@
 #include "playback/FillThreadControl.h"
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -20,17 +19,26 @@ void StartFillThread(RunData* runData) {
     state.fillThreadObject = std::make_unique<std::thread>();
     state.fillThread = state.fillThreadObject.get();
     // A merge on a worker may have claimed mergeBusy since the caller
-    // looked. The worker sets mergeBusy and then reads fillThread; this
-    // thread published fillThread and now reads mergeBusy. With a full
-    // fence on each side at least one of the two sees the other: either
-    // the worker waits for this thread to end, or no thread starts.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (state.mergeBusy.load()) {
+    // looked. The worker claims it (an exchange) and then reads fillThread;
+    // this thread has published fillThread and now tests mergeBusy with a
+    // read-modify-write that leaves it as it is. Both steps change the one
+    // flag, so one comes first: either this test sees the claim and no
+    // thread starts, or the worker's claim follows this step and then sees
+    // the published handle, and waits for the thread to end.
+    bool idle = false;
+    if (!state.mergeBusy.compare_exchange_strong(idle, false)) {
         state.fillThread = nullptr;
         state.fillThreadObject.reset();
         return;
     }
-    *state.fillThreadObject = std::thread(FillThread, runData);
+    try {
+        *state.fillThreadObject = std::thread(FillThread, runData);
+    } catch (...) {
+        // No thread: withdraw the handle, or a merge would wait for it forever.
+        state.fillThread = nullptr;
+        state.fillThreadObject.reset();
+        return;
+    }
     state.fillThreadId =
         static_cast<uint32_t>(std::hash<std::thread::id>{}(state.fillThreadObject->get_id()));
 }
@@ -50,9 +58,7 @@ void StopFillThread(RunState& state) {
 }
 
 void StopFillThreadFromWorker(RunState& state) {
-    // Pairs with the fence in StartFillThread; the caller has just set
-    // mergeBusy.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    // The caller's claim of mergeBusy came first; see StartFillThread.
     if (state.fillThread == nullptr) return;
     state.stopRequested = true;
     while (state.fillThread != nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(1));

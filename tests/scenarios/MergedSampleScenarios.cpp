@@ -317,27 +317,47 @@ TEST_F(MergedSample, PreLoadWaitsForAnOggImportButPlayTornelloDoesNot) {
     EXPECT_TRUE(host.player.IsPlaying(merged));
 }
 
+// Each merge of another pair ends the running fill thread (on a worker
+// and on the host's thread alike), then stops and deletes the merged
+// sample of the pair before.
 TEST_F(MergedSample, SwitchingPairsDeletesTheOldMergedSample) {
     const int32_t intro = Add(u"intro", NoiseWav(2000, 1));
     const int32_t loop = Add(u"loop", NoiseWav(4000, 2));
     const int32_t otherIntro = Add(u"other intro", NoiseWav(3000, 3));
     const int32_t otherLoop = Add(u"other loop", NoiseWav(5000, 4));
-    PreLoad(intro, loop);
-    const int32_t first = State().mergedSample;
-    ASSERT_GT(first, 0);
+    tornello::RunState& state = State();
+    auto expectSwitched = [&](int32_t before, int32_t newIntro, int32_t newLoop) {
+        const int32_t now = state.mergedSample;
+        EXPECT_GT(now, 0);
+        EXPECT_NE(now, before);
+        EXPECT_FALSE(host.bank.Contains(before));
+        EXPECT_EQ(host.bank.Find(MergedName(newIntro, newLoop)), now);
+        const auto stops = host.player.StopCalls();
+        EXPECT_NE(std::find(stops.begin(), stops.end(), before), stops.end());
+        EXPECT_EQ(state.fillThread, nullptr);
+        EXPECT_FALSE(state.stopRequested);
+        EXPECT_EQ(state.fillState, tornello::kFillPrimed);
+        return now;
+    };
+
+    Play(intro, loop);
+    AwaitWorkers();
+    const int32_t first = state.mergedSample;
+    session.HandleRunObject(object);
+    ASSERT_NE(state.fillThread, nullptr);
 
     Play(otherIntro, otherLoop);
     AwaitWorkers();
-    const int32_t second = State().mergedSample;
-    ASSERT_GT(second, 0);
-    EXPECT_NE(second, first);
-    EXPECT_FALSE(host.bank.Contains(first));
-    EXPECT_EQ(host.bank.Find(MergedName(intro, loop)), 0);
-    EXPECT_EQ(host.bank.Find(MergedName(otherIntro, otherLoop)), second);
-    const auto stops = host.player.StopCalls();
-    EXPECT_NE(std::find(stops.begin(), stops.end(), first), stops.end());
+    const int32_t second = expectSwitched(first, otherIntro, otherLoop);
+    EXPECT_EQ(state.mergedDataSize, 5000);
     EXPECT_TRUE(host.player.IsPlaying(second));
-    EXPECT_EQ(State().mergedDataSize, 5000);
+    session.HandleRunObject(object);
+    ASSERT_NE(state.fillThread, nullptr);
+
+    PreLoad(intro, loop);
+    expectSwitched(second, intro, loop);
+    EXPECT_EQ(state.mergedDataSize, 4000);
+    EXPECT_EQ(host.bank.Find(MergedName(otherIntro, otherLoop)), 0);
 }
 
 // A merge that fails after it has recorded its pair leaves the pair not
