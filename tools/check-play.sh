@@ -1,16 +1,26 @@
 #!/bin/sh
-# Auditions one intro and loop pair, made with sox, through tornello-play
-# and succeeds only when the tool finds every heard byte seamless.
+# Auditions one intro and loop pair, or one loop-tagged Ogg Vorbis file,
+# made with sox, through tornello-play and succeeds only when the tool finds
+# every heard byte seamless.
 # usage: check-play.sh TORNELLO_PLAY WORK_DIR CASE
 set -u
 tool=$1
 dir=$2/$3
 mkdir -p "$dir"
 extra=
+sources="--intro $dir/intro.wav --loop $dir/loop.wav"
 
 # make NAME RATE CHANNELS SECONDS HZ: a 16-bit sine tone.
 make() {
   sox -q -n -r "$2" -c "$3" -b 16 "$dir/$1.wav" synth "$4" sine "$5" gain -6 || exit 1
+}
+
+# make_tagged RATE CHANNELS SECONDS LOOPSTART LOOPLENGTH: a rising tone in
+# Ogg Vorbis with loop tags counted in frames.
+make_tagged() {
+  sox -q -n -r "$1" -c "$2" --comment "LOOPSTART=$4" --add-comment "LOOPLENGTH=$5" \
+    "$dir/tagged.ogg" synth "$3" sine 200-800 gain -6 || exit 1
+  sources="--ogg $dir/tagged.ogg"
 }
 
 case $3 in
@@ -25,11 +35,15 @@ case $3 in
   # The loop count ends playback within the render.
   loop_count)       make intro 44100 1 1.0 440; make loop 44100 1 0.4 660
                     extra="--loops 4 --seconds 5" ;;
+  # Loop tags: an intro of 1 s and a loop of 0.75 s that ends before the file.
+  ogg_tagged)       make_tagged 44100 1 2.0 44100 33075 ;;
+  # A stereo 48 kHz file: the split halves are converted like any WAV.
+  ogg_tagged_48k_stereo) make_tagged 48000 2 1.5 30000 24000; extra="--seconds 3" ;;
   *) echo "unknown case $3"; exit 1 ;;
 esac
 
 # shellcheck disable=SC2086
-output=$("$tool" --intro "$dir/intro.wav" --loop "$dir/loop.wav" --out "$dir/heard.wav" $extra 2>&1)
+output=$("$tool" $sources --out "$dir/heard.wav" $extra 2>&1)
 rc=$?
 echo "$output"
 if [ "$rc" -ne 0 ]; then
