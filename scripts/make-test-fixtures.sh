@@ -26,3 +26,10 @@ oggenc --quiet --serial 1 --quality 0 -o "$out/tone-stereo-22050.ogg" "$tmp/ster
 # begins with a frame's sync byte 0xFF.
 tone 1 22050 "$tmp/mono-22050.wav"
 lame --quiet --noreplaygain -m m -b 32 "$tmp/mono-22050.wav" "$out/tone-mono-22050.mp3"
+
+# Ogg Vorbis, mono at 44100 Hz, 0.3 s, with loop tags: the intro is the
+# first 4410 frames and the loop the next 4410; the last 4410 frames belong
+# to neither.
+sox -D -n -r 44100 -c 1 -b 16 "$tmp/mono-44100.wav" synth 0.3 sine 441 gain -6
+oggenc --quiet --serial 2 --quality 0 -c "LOOPSTART=4410" -c "LOOPLENGTH=4410" \
+  -o "$out/tone-tagged-44100.ogg" "$tmp/mono-44100.wav"

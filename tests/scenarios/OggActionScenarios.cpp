@@ -1,0 +1,189 @@
+// The Ogg loop-tag actions: oggPreLoad splits a tagged Ogg sample into a
+// cached pair of generated samples on the host's thread; oggLoopTag reuses
+// or builds that pair on a worker and plays it as intro then loop.
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "playback/RunState.h"
+#include "simhost/SoundFormatRegistry.h"
+#include "tests/scenarios/driver/SoundFixtures.h"
+#include "tests/scenarios/driver/World.h"
+
+namespace scenarios {
+namespace {
+
+using simhost::NumberParam;
+using simhost::SampleParam;
+using simhost::Session;
+
+constexpr int kOggLoopTag = 1;
+constexpr int kOggPreLoad = 2;
+// The tagged fixture: mono 44100 Hz, 13230 frames, LOOPSTART=4410 and
+// LOOPLENGTH=4410.
+constexpr uint32_t kIntroBytes = 4410 * 2;
+constexpr uint32_t kLoopBytes = 4410 * 2;
+
+std::u16string Decimal(int32_t value) {
+    const std::string text = std::to_string(value);
+    return std::u16string(text.begin(), text.end());
+}
+
+class OggActions : public Scenario {
+protected:
+    void SetUp() override {
+        host.registry = registry.get();
+        session.StartApp();
+        object = session.CreateRunObject(u"music", false);
+        tagged = Add(u"tagged", FixtureFile("tone-tagged-44100.ogg"));
+    }
+
+    void TearDown() override {
+        session.DestroyRunObject(object, 0);
+        Scenario::TearDown();
+    }
+
+    tornello::RunState& State() { return *object->State(); }
+
+    int32_t Add(const std::u16string& name, const std::vector<uint8_t>& image) {
+        return host.bank.Add(name, image.data(), static_cast<uint32_t>(image.size()));
+    }
+
+    void PreLoad(int32_t source) {
+        session.RunAction(object, kOggPreLoad, {SampleParam(source)});
+    }
+
+    void LoopTag(int32_t source, int32_t channel = 2) {
+        session.RunAction(object, kOggLoopTag,
+                          {SampleParam(source), NumberParam(channel), NumberParam(0)});
+    }
+
+    // Waits for the object's workers by what they leave behind, not by time.
+    void AwaitWorkers() {
+        for (int poll = 0; poll < 120000 && State().activeWorkers.load() != 0; ++poll) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(State().activeWorkers.load(), 0) << "a worker did not finish";
+        EXPECT_FALSE(State().oggBusy);
+    }
+
+    std::unique_ptr<simhost::SoundFormatRegistry> registry =
+        simhost::SoundFormatRegistry::Standard();
+    Session::RunObject* object = nullptr;
+    int32_t tagged = 0;
+};
+
+TEST_F(OggActions, PreLoadSplitsTheTaggedSampleIntoACachedPair) {
+    PreLoad(tagged);
+    EXPECT_FALSE(State().oggBusy);
+    EXPECT_EQ(State().oggSourceSample, tagged);
+    const int32_t intro = State().oggIntroSample;
+    const int32_t loop = State().oggLoopSample;
+    EXPECT_EQ(host.bank.Name(intro), u"gen_intro_" + Decimal(tagged));
+    EXPECT_EQ(host.bank.Name(loop), u"gen_loop_" + Decimal(tagged));
+
+    // Layout A images of the stream's format: 44-byte header, then PCM.
+    const std::vector<uint8_t> introImage = host.bank.Image(intro);
+    const std::vector<uint8_t> loopImage = host.bank.Image(loop);
+    ASSERT_EQ(introImage.size(), 44 + kIntroBytes);
+    ASSERT_EQ(loopImage.size(), 44 + kLoopBytes);
+    EXPECT_EQ(Le(introImage, 22, 2), 1u);
+    EXPECT_EQ(Le(introImage, 24, 4), 44100u);
+    EXPECT_EQ(Le(loopImage, 40, 4), kLoopBytes);
+    EXPECT_TRUE(host.player.PlayCalls().empty());
+}
+
+TEST_F(OggActions, LoopTagReusesThePreloadedPairAndPlaysIt) {
+    PreLoad(tagged);
+    const int32_t intro = State().oggIntroSample;
+    const int32_t loop = State().oggLoopSample;
+    const size_t samplesBefore = host.bank.Count();
+
+    LoopTag(tagged, 5);
+    AwaitWorkers();
+    // No second decode: the same pair, and only the merged sample is new.
+    EXPECT_EQ(State().oggIntroSample, intro);
+    EXPECT_EQ(State().oggLoopSample, loop);
+    EXPECT_EQ(host.bank.Count(), samplesBefore + 1);
+    const int32_t merged = State().mergedSample;
+    EXPECT_EQ(host.bank.Name(merged), u"gen_" + Decimal(intro) + u"_" + Decimal(loop));
+    ASSERT_EQ(host.player.PlayCalls().size(), 1u);
+    EXPECT_EQ(host.player.PlayCalls()[0].handle, merged);
+    EXPECT_EQ(host.player.PlayCalls()[0].channel, 5);
+    EXPECT_EQ(State().fillState, tornello::kFillPrimed);
+}
+
+TEST_F(OggActions, ANewSourceReplacesTheCachedPair) {
+    const int32_t other = Add(u"other", FixtureFile("tone-tagged-44100.ogg"));
+    LoopTag(tagged);
+    AwaitWorkers();
+    const int32_t oldIntro = State().oggIntroSample;
+    const int32_t oldLoop = State().oggLoopSample;
+
+    LoopTag(other);
+    AwaitWorkers();
+    EXPECT_FALSE(host.bank.Contains(oldIntro));
+    EXPECT_FALSE(host.bank.Contains(oldLoop));
+    EXPECT_EQ(State().oggSourceSample, other);
+    EXPECT_EQ(host.bank.Name(State().oggIntroSample), u"gen_intro_" + Decimal(other));
+    EXPECT_EQ(host.player.PlayCalls().size(), 2u);
+}
+
+TEST_F(OggActions, PreLoadingTwiceDecodesAgainUnderTheSameNames) {
+    PreLoad(tagged);
+    const int32_t firstIntro = State().oggIntroSample;
+    PreLoad(tagged);
+    EXPECT_FALSE(host.bank.Contains(firstIntro));
+    EXPECT_NE(State().oggIntroSample, firstIntro);
+    EXPECT_EQ(host.bank.Find(u"gen_intro_" + Decimal(tagged)), State().oggIntroSample);
+    EXPECT_EQ(host.bank.Count(), 3u);  // the source and one pair
+}
+
+TEST_F(OggActions, ANonOggSampleDropsTheCacheAndPlaysNothing) {
+    const int32_t wav = Add(u"wav", NoiseWav(1000, 1));
+    PreLoad(tagged);
+    const int32_t intro = State().oggIntroSample;
+
+    LoopTag(wav);
+    AwaitWorkers();
+    EXPECT_FALSE(host.bank.Contains(intro));
+    EXPECT_EQ(State().oggSourceSample, -1);
+    EXPECT_EQ(State().oggIntroSample, 0);
+    EXPECT_TRUE(host.player.PlayCalls().empty());
+}
+
+TEST_F(OggActions, HandleZero) {
+    PreLoad(tagged);
+    const int32_t intro = State().oggIntroSample;
+    LoopTag(0);  // nothing happens; the cache survives
+    AwaitWorkers();
+    EXPECT_TRUE(host.bank.Contains(intro));
+    EXPECT_EQ(State().oggSourceSample, tagged);
+
+    PreLoad(0);  // the cache is dropped and nothing is added
+    EXPECT_FALSE(host.bank.Contains(intro));
+    EXPECT_EQ(State().oggSourceSample, -1);
+    EXPECT_EQ(host.bank.Count(), 1u);
+}
+
+TEST_F(OggActions, BusyFlagsRefuseBothActions) {
+    const struct {
+        bool mergeBusy, oggBusy;
+    } cases[] = {{true, false}, {false, true}};
+    for (const auto& c : cases) {
+        State().mergeBusy = c.mergeBusy;
+        State().oggBusy = c.oggBusy;
+        PreLoad(tagged);
+        LoopTag(tagged);
+        EXPECT_EQ(State().oggSourceSample, -1);
+        EXPECT_EQ(host.bank.Count(), 1u);
+        EXPECT_EQ(host.PendingParameters(), 0u);
+        State().mergeBusy = false;
+        State().oggBusy = false;
+    }
+    EXPECT_EQ(State().activeWorkers.load(), 0);
+}
+
+}  // namespace
+}  // namespace scenarios
