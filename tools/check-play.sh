@@ -29,6 +29,9 @@ case $3 in
   # The intro outlasts many plays of the loop: the position wraps often
   # before the fill is done.
   intro_many_loops) make intro 44100 1 2.1 200; make loop 44100 1 0.2 660 ;;
+  # A loop whose length is not a whole number of milliseconds (4454 frames,
+  # 100.998 ms) under an intro of many plays: the fill must not drift.
+  intro_drift)      make intro 44100 1 10 300; make loop 44100 1 4454s 660 ;;
   equal_lengths)    make intro 44100 1 0.6 440; make loop 44100 1 0.6 550 ;;
   # Sources in other formats, brought to 44100 Hz mono by the conversion.
   converted)        make intro 48000 2 0.9 500; make loop 22050 1 0.5 700 ;;

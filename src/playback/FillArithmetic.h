@@ -26,17 +26,30 @@ inline int32_t PrimedThreshold(int32_t introSize, int32_t ringLength) {
     return std::min(introSize, ringLength) / 4;
 }
 
+// The bytes that one play of the merged sample lasts, as the fill counts
+// them. The host reports the duration in whole milliseconds, so `total`
+// falls short of the ring by up to 89 bytes; counting plays by `total` would
+// lose that much at every wrap and the fill would drift behind the play
+// position. When the duration accounts for the ring (a source at 88.2
+// bytes per millisecond) a play is the ring's length; a source at another
+// byte rate keeps the duration's own count.
+inline int32_t PlayLength(int32_t total, int32_t ringLength) {
+    const bool ringRate = total <= ringLength && ringLength - total <= 89;
+    return ringRate ? ringLength : total;
+}
+
 // Bytes played since the last look, from the play position (`cursor`) and
-// the bytes counted so far, both modulo the sample's length in bytes. The
-// host's position restarts at 0 on every play, so the counter is compared
-// modulo that length, which stays right across any number of wraps. An
-// advance is kept below the ring's length so that one cycle never writes
-// over bytes that are still to be played.
+// the bytes counted so far, both taken within one play. The host's position
+// restarts at 0 on every play, so the counter is compared modulo the play's
+// length, which stays right across any number of wraps. An advance is kept
+// below the ring's length so that one cycle never writes over bytes that
+// are still to be played.
 inline int32_t PlayAdvance(int32_t cursor, int32_t playedBytes, int32_t total,
                            int32_t ringLength) {
     if (total <= 0) return 0;
-    const int64_t played = playedBytes % total;
-    const int64_t advance = (static_cast<int64_t>(cursor) - played + total) % total;
+    const int64_t play = PlayLength(total, ringLength);
+    const int64_t played = playedBytes % play;
+    const int64_t advance = (static_cast<int64_t>(cursor) - played + play) % play;
     if (advance <= 0) return 0;
     return static_cast<int32_t>(std::min<int64_t>(advance, std::max(ringLength - 1, 0)));
 }

@@ -36,6 +36,14 @@ TEST(FillArithmetic, AdvanceFollowsThePositionAcrossWraps) {
         EXPECT_EQ(PlayAdvance(c.cursor, c.played, total, total), c.expected) << c.played;
     }
     EXPECT_EQ(PlayAdvance(100, 0, 0, 1000), 0);
+    // A ring of 17728 bytes lasts 200.997 ms and is reported as 200 ms
+    // (17640 bytes): a wrap still counts the ring's full length, so the
+    // counter does not drift behind the position.
+    EXPECT_EQ(PlayAdvance(88, 17700, 17640, 17728), 116);
+    EXPECT_EQ(PlayAdvance(176, 17816 + 17728 * 5, 17640, 17728), 88);
+    EXPECT_EQ(PlayAdvance(176, 17816, 17640, 17728), 88);
+    // A source at another byte rate keeps the duration's count.
+    EXPECT_EQ(PlayAdvance(88, 17600, 17640, 35280), 128);
     // Never a whole ring or more in one cycle.
     EXPECT_EQ(PlayAdvance(150000, 0, total, 4000), 3999);
 }
