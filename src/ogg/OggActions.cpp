@@ -2,6 +2,7 @@
 
 #include "extension/ActionParameters.h"
 #include "ogg/OggImport.h"
+#include "playback/BusyClaim.h"
 #include "playback/DetachedWorker.h"
 #include "playback/RunState.h"
 
@@ -33,8 +34,17 @@ int32_t TORNELLO_EXPORT_CC OggPreLoadAction(RunData* runData, intptr_t, intptr_t
     const int32_t source = TakeSampleParameter(runData);
     RunState& state = *runData->state;
     if (!ClaimOggImport(state)) return 0;
-    DropOggCache(runData, MergeThread::kHost);
-    if (source != 0) GenerateOggPair(runData, source);
+    {
+        // Held for the whole import: no merge converts the cached samples
+        // and no fill thread starts meanwhile. A PlayTornello worker that
+        // claimed the flag since the test above makes this a refusal too;
+        // the host's thread never waits for a worker.
+        const BusyClaim merge(state.mergeBusy);
+        if (merge.Held()) {
+            DropOggCache(runData, MergeThread::kHost);
+            if (source != 0) GenerateOggPair(runData, source);
+        }
+    }
     state.oggBusy = false;
     return 0;
 }

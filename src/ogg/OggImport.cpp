@@ -36,19 +36,11 @@ struct OggBusyRelease {
 void DropOggCache(RunData* runData, MergeThread thread) {
     RunState& state = *runData->state;
     if (state.oggSourceSample < 0) return;
-
-    // A merge (a PlayTornello worker) may be converting the cached samples:
-    // wait until it is done and keep the next one out meanwhile.
-    std::optional<BusyClaim> merge;
-    for (merge.emplace(state.mergeBusy); !merge->Held(); merge.emplace(state.mergeBusy)) {
-        std::this_thread::yield();
-    }
     if (thread == MergeThread::kHost) {
         StopFillThread(state);
     } else {
         StopFillThreadFromWorker(state);
     }
-
     const SampleContext context = ContextOf(runData);
     HostDeleteSample(context, state.oggIntroSample);
     HostDeleteSample(context, state.oggLoopSample);
@@ -78,7 +70,15 @@ void OggLoopTagWorker(RunData* runData, SampleHandle source, int32_t channel, in
     const OggBusyRelease release{state};
     if (source == 0) return;
     if (state.oggSourceSample != source) {
-        DropOggCache(runData, MergeThread::kWorker);
+        {
+            // A PlayTornello merge may be converting the cached samples: this
+            // worker waits for it, then keeps merges out while it deletes.
+            std::optional<BusyClaim> merge;
+            for (merge.emplace(state.mergeBusy); !merge->Held(); merge.emplace(state.mergeBusy)) {
+                std::this_thread::yield();
+            }
+            DropOggCache(runData, MergeThread::kWorker);
+        }
         if (!GenerateOggPair(runData, source)) return;
     }
     PlayWorker(runData, state.oggIntroSample, state.oggLoopSample, channel, loops);

@@ -14,11 +14,10 @@ namespace tornello {
 
 // Deletes the cached pair from the bank and empties the cache; nothing
 // happens when the cache is empty. The fill thread may be copying from
-// those very samples and a merge may be converting them, so the deletion
-// waits for a running merge, holds mergeBusy meanwhile, and ends a running
-// fill thread first (joined on the host's thread, waited for on a worker).
-// A fill stopped this way resumes on the next tick and then finds its
-// sources gone.
+// those very samples, so a running one is ended first (joined on the host's
+// thread, waited for on a worker); it resumes on the next tick and then
+// finds its sources gone. The caller holds mergeBusy, which keeps merges
+// (that convert the cached samples in place) and new fill threads out.
 void DropOggCache(RunData* runData, MergeThread thread);
 
 // Splits the Ogg sample `source` by its loop tags and adds the two images to
