@@ -1,4 +1,5 @@
 #include "tests/unit/AudioFixtures.h"
+#include "tests/unit/OggTestFixtures.h"
 
 #include <sndfile.h>
 #include <vorbis/vorbisenc.h>
@@ -114,67 +115,7 @@ std::vector<uint8_t> EncodeWav(const WavFormat& format, const std::vector<float>
 }
 
 std::vector<uint8_t> EncodeOgg(uint16_t channels, uint32_t rate, const std::vector<float>& frames) {
-    vorbis_info info;
-    vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, channels, static_cast<long>(rate), 0.6f) != 0) {
-        throw std::runtime_error("vorbis_encode_init_vbr");
-    }
-    vorbis_comment comment;
-    vorbis_comment_init(&comment);
-    vorbis_dsp_state dsp;
-    vorbis_block block;
-    vorbis_analysis_init(&dsp, &info);
-    vorbis_block_init(&dsp, &block);
-    ogg_stream_state stream;
-    ogg_stream_init(&stream, 1);
-
-    std::vector<uint8_t> out;
-    ogg_page page;
-    auto writePage = [&out](const ogg_page& p) {
-        out.insert(out.end(), p.header, p.header + p.header_len);
-        out.insert(out.end(), p.body, p.body + p.body_len);
-    };
-    ogg_packet header, commentHeader, codeHeader;
-    vorbis_analysis_headerout(&dsp, &comment, &header, &commentHeader, &codeHeader);
-    ogg_stream_packetin(&stream, &header);
-    ogg_stream_packetin(&stream, &commentHeader);
-    ogg_stream_packetin(&stream, &codeHeader);
-    while (ogg_stream_flush(&stream, &page) != 0) writePage(page);
-
-    const size_t total = frames.size() / channels;
-    size_t done = 0;
-    bool ended = false;
-    while (!ended) {
-        const size_t count = std::min<size_t>(1024, total - done);
-        if (count == 0) {
-            vorbis_analysis_wrote(&dsp, 0);
-        } else {
-            float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
-            for (size_t f = 0; f < count; ++f) {
-                for (int c = 0; c < channels; ++c) buffer[c][f] = frames[(done + f) * channels + c];
-            }
-            vorbis_analysis_wrote(&dsp, static_cast<int>(count));
-            done += count;
-        }
-        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-            vorbis_analysis(&block, nullptr);
-            vorbis_bitrate_addblock(&block);
-            ogg_packet packet;
-            while (vorbis_bitrate_flushpacket(&dsp, &packet) == 1) {
-                ogg_stream_packetin(&stream, &packet);
-                while (ogg_stream_pageout(&stream, &page) != 0) {
-                    writePage(page);
-                    if (ogg_page_eos(&page)) ended = true;
-                }
-            }
-        }
-    }
-    ogg_stream_clear(&stream);
-    vorbis_block_clear(&block);
-    vorbis_dsp_clear(&dsp);
-    vorbis_comment_clear(&comment);
-    vorbis_info_clear(&info);
-    return out;
+    return EncodeTaggedOgg(channels, rate, frames, {});
 }
 
 std::vector<uint8_t> EncodeMp3(uint16_t channels, uint32_t rate, const std::vector<float>& frames) {
