@@ -13,7 +13,7 @@
 #include "playback/RunState.h"
 #include "simhost/SoundFormatRegistry.h"
 #include "tests/scenarios/driver/SoundFixtures.h"
-#include "tests/scenarios/driver/World.h"
+#include "tests/scenarios/driver/ObjectScenario.h"
 
 namespace scenarios {
 namespace {
@@ -34,26 +34,8 @@ std::u16string MergedName(int32_t intro, int32_t loop) {
     return u"gen_" + decimal(intro) + u"_" + decimal(loop);
 }
 
-class MergedSample : public Scenario {
+class MergedSample : public ObjectScenario {
 protected:
-    void SetUp() override {
-        host.registry = registry.get();
-        session.StartApp();
-        object = session.CreateRunObject(u"music", false);
-    }
-
-    // Objects go before the registry that their workers may still use.
-    void TearDown() override {
-        if (object != nullptr) session.DestroyRunObject(object, 0);
-        Scenario::TearDown();
-    }
-
-    tornello::RunState& State() { return *object->State(); }
-
-    int32_t Add(const std::u16string& name, const std::vector<uint8_t>& image) {
-        return host.bank.Add(name, image.data(), static_cast<uint32_t>(image.size()));
-    }
-
     void PreLoad(int32_t intro, int32_t loop) {
         session.RunAction(object, kTornelloPreLoad, {SampleParam(intro), SampleParam(loop)});
     }
@@ -63,26 +45,12 @@ protected:
                                                   NumberParam(channel), NumberParam(loops)});
     }
 
-    // Waits until no worker of the object runs any more. Polls what the
-    // worker leaves behind rather than guessing how long it takes.
-    void AwaitWorkers() {
-        for (int poll = 0; poll < 120000 && State().activeWorkers.load() != 0; ++poll) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_EQ(State().activeWorkers.load(), 0) << "a worker did not finish";
-        EXPECT_FALSE(State().mergeBusy);
-    }
-
     // The PCM of a sample that the conversion has rewritten.
     std::vector<uint8_t> StoredPcm(int32_t handle) {
         const auto image = ReadLayoutB(host.bank.Image(handle));
         EXPECT_TRUE(image.has_value()) << "sample " << handle;
         return image ? image->pcm : std::vector<uint8_t>();
     }
-
-    std::unique_ptr<simhost::SoundFormatRegistry> registry =
-        simhost::SoundFormatRegistry::Standard();
-    Session::RunObject* object = nullptr;
 };
 
 // What priming leaves: the stream's first ring-length bytes (the intro's

@@ -1,15 +1,10 @@
 // The Ogg loop-tag actions: oggPreLoad splits a tagged Ogg sample into a
 // cached pair of generated samples on the host's thread; oggLoopTag reuses
 // or builds that pair on a worker and plays it as intro then loop.
-#include <chrono>
-#include <memory>
 #include <string>
-#include <thread>
 
-#include "playback/RunState.h"
-#include "simhost/SoundFormatRegistry.h"
+#include "tests/scenarios/driver/ObjectScenario.h"
 #include "tests/scenarios/driver/SoundFixtures.h"
-#include "tests/scenarios/driver/World.h"
 
 namespace scenarios {
 namespace {
@@ -30,24 +25,11 @@ std::u16string Decimal(int32_t value) {
     return std::u16string(text.begin(), text.end());
 }
 
-class OggActions : public Scenario {
+class OggActions : public ObjectScenario {
 protected:
     void SetUp() override {
-        host.registry = registry.get();
-        session.StartApp();
-        object = session.CreateRunObject(u"music", false);
+        ObjectScenario::SetUp();
         tagged = Add(u"tagged", FixtureFile("tone-tagged-44100.ogg"));
-    }
-
-    void TearDown() override {
-        session.DestroyRunObject(object, 0);
-        Scenario::TearDown();
-    }
-
-    tornello::RunState& State() { return *object->State(); }
-
-    int32_t Add(const std::u16string& name, const std::vector<uint8_t>& image) {
-        return host.bank.Add(name, image.data(), static_cast<uint32_t>(image.size()));
     }
 
     void PreLoad(int32_t source) {
@@ -59,18 +41,12 @@ protected:
                           {SampleParam(source), NumberParam(channel), NumberParam(0)});
     }
 
-    // Waits for the object's workers by what they leave behind, not by time.
-    void AwaitWorkers() {
-        for (int poll = 0; poll < 120000 && State().activeWorkers.load() != 0; ++poll) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_EQ(State().activeWorkers.load(), 0) << "a worker did not finish";
+    // Waits for the Ogg worker, which clears oggBusy as it ends.
+    void AwaitImport() {
+        AwaitWorkers();
         EXPECT_FALSE(State().oggBusy);
     }
 
-    std::unique_ptr<simhost::SoundFormatRegistry> registry =
-        simhost::SoundFormatRegistry::Standard();
-    Session::RunObject* object = nullptr;
     int32_t tagged = 0;
 };
 
@@ -101,7 +77,7 @@ TEST_F(OggActions, LoopTagReusesThePreloadedPairAndPlaysIt) {
     const size_t samplesBefore = host.bank.Count();
 
     LoopTag(tagged, 5);
-    AwaitWorkers();
+    AwaitImport();
     // No second decode: the same pair, and only the merged sample is new.
     EXPECT_EQ(State().oggIntroSample, intro);
     EXPECT_EQ(State().oggLoopSample, loop);
@@ -117,12 +93,12 @@ TEST_F(OggActions, LoopTagReusesThePreloadedPairAndPlaysIt) {
 TEST_F(OggActions, ANewSourceReplacesTheCachedPair) {
     const int32_t other = Add(u"other", FixtureFile("tone-tagged-44100.ogg"));
     LoopTag(tagged);
-    AwaitWorkers();
+    AwaitImport();
     const int32_t oldIntro = State().oggIntroSample;
     const int32_t oldLoop = State().oggLoopSample;
 
     LoopTag(other);
-    AwaitWorkers();
+    AwaitImport();
     EXPECT_FALSE(host.bank.Contains(oldIntro));
     EXPECT_FALSE(host.bank.Contains(oldLoop));
     EXPECT_EQ(State().oggSourceSample, other);
@@ -146,7 +122,7 @@ TEST_F(OggActions, ANonOggSampleDropsTheCacheAndPlaysNothing) {
     const int32_t intro = State().oggIntroSample;
 
     LoopTag(wav);
-    AwaitWorkers();
+    AwaitImport();
     EXPECT_FALSE(host.bank.Contains(intro));
     EXPECT_EQ(State().oggSourceSample, -1);
     EXPECT_EQ(State().oggIntroSample, 0);
@@ -157,7 +133,7 @@ TEST_F(OggActions, HandleZero) {
     PreLoad(tagged);
     const int32_t intro = State().oggIntroSample;
     LoopTag(0);  // nothing happens; the cache survives
-    AwaitWorkers();
+    AwaitImport();
     EXPECT_TRUE(host.bank.Contains(intro));
     EXPECT_EQ(State().oggSourceSample, tagged);
 

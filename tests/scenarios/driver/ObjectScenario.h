@@ -1,0 +1,53 @@
+// A scenario around one run object of a running application, with the
+// standard sound-format registry installed: the ground of the scenarios
+// that merge, convert and import samples.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "playback/RunState.h"
+#include "simhost/SoundFormatRegistry.h"
+#include "tests/scenarios/driver/World.h"
+
+namespace scenarios {
+
+class ObjectScenario : public Scenario {
+protected:
+    void SetUp() override {
+        host.registry = registry.get();
+        session.StartApp();
+        object = session.CreateRunObject(u"music", false);
+    }
+
+    // The object goes before the registry that its workers may still use.
+    void TearDown() override {
+        if (object != nullptr) session.DestroyRunObject(object, 0);
+        Scenario::TearDown();
+    }
+
+    tornello::RunState& State() { return *object->State(); }
+
+    int32_t Add(const std::u16string& name, const std::vector<uint8_t>& image) {
+        return host.bank.Add(name, image.data(), static_cast<uint32_t>(image.size()));
+    }
+
+    // Waits until no worker of the object runs any more. Polls what the
+    // worker leaves behind rather than guessing how long it takes.
+    void AwaitWorkers() {
+        for (int poll = 0; poll < 120000 && State().activeWorkers.load() != 0; ++poll) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(State().activeWorkers.load(), 0) << "a worker did not finish";
+        EXPECT_FALSE(State().mergeBusy);
+    }
+
+    std::unique_ptr<simhost::SoundFormatRegistry> registry =
+        simhost::SoundFormatRegistry::Standard();
+    simhost::Session::RunObject* object = nullptr;
+};
+
+}  // namespace scenarios
