@@ -36,11 +36,7 @@ struct OggBusyRelease {
 void DropOggCache(RunData* runData, MergeThread thread) {
     RunState& state = *runData->state;
     if (state.oggSourceSample < 0) return;
-    if (thread == MergeThread::kHost) {
-        StopFillThread(state);
-    } else {
-        StopFillThreadFromWorker(state);
-    }
+    EndFillThread(state, thread);
     const SampleContext context = ContextOf(runData);
     HostDeleteSample(context, state.oggIntroSample);
     HostDeleteSample(context, state.oggLoopSample);

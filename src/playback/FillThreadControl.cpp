@@ -7,14 +7,30 @@
 #include "playback/FillThread.h"
 
 namespace tornello {
+namespace {
+
+// Joins the fill thread object if it holds a thread; one whose thread has
+// cleared fillThread is about to return, so this does not wait long.
+void JoinFillThreadObject(RunState& state) {
+    if (state.fillThreadObject && state.fillThreadObject->joinable()) {
+        state.fillThreadObject->join();
+    }
+}
+
+// Takes back a published handle when no thread runs behind it, or a merge
+// would wait for it forever.
+void WithdrawFillThread(RunState& state) {
+    state.fillThread = nullptr;
+    state.fillThreadObject.reset();
+}
+
+}  // namespace
 
 void StartFillThread(RunData* runData) {
     RunState& state = *runData->state;
     if (state.fillThread != nullptr) return;
     // The previous thread cleared fillThread as its last access; reap it.
-    if (state.fillThreadObject && state.fillThreadObject->joinable()) {
-        state.fillThreadObject->join();
-    }
+    JoinFillThreadObject(state);
     // Publish the handle before the thread can clear it.
     state.fillThreadObject = std::make_unique<std::thread>();
     state.fillThread = state.fillThreadObject.get();
@@ -27,16 +43,13 @@ void StartFillThread(RunData* runData) {
     // the published handle, and waits for the thread to end.
     bool idle = false;
     if (!state.mergeBusy.compare_exchange_strong(idle, false)) {
-        state.fillThread = nullptr;
-        state.fillThreadObject.reset();
+        WithdrawFillThread(state);
         return;
     }
     try {
         *state.fillThreadObject = std::thread(FillThread, runData);
     } catch (...) {
-        // No thread: withdraw the handle, or a merge would wait for it forever.
-        state.fillThread = nullptr;
-        state.fillThreadObject.reset();
+        WithdrawFillThread(state);
         return;
     }
     state.fillThreadId =
@@ -44,16 +57,10 @@ void StartFillThread(RunData* runData) {
 }
 
 void StopFillThread(RunState& state) {
-    if (state.fillThread != nullptr) {
-        state.stopRequested = true;
-        if (state.fillThreadObject && state.fillThreadObject->joinable()) {
-            state.fillThreadObject->join();
-        }
-        state.stopRequested = false;
-    }
-    if (state.fillThreadObject && state.fillThreadObject->joinable()) {
-        state.fillThreadObject->join();
-    }
+    const bool running = state.fillThread != nullptr;
+    if (running) state.stopRequested = true;
+    JoinFillThreadObject(state);
+    if (running) state.stopRequested = false;
     state.fillThreadObject.reset();
 }
 
@@ -63,6 +70,14 @@ void StopFillThreadFromWorker(RunState& state) {
     state.stopRequested = true;
     while (state.fillThread != nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     state.stopRequested = false;
+}
+
+void EndFillThread(RunState& state, MergeThread thread) {
+    if (thread == MergeThread::kHost) {
+        StopFillThread(state);
+    } else {
+        StopFillThreadFromWorker(state);
+    }
 }
 
 void WaitForWorkers(RunState& state) {

@@ -24,6 +24,13 @@ void StopFillThread(RunState& state);
 // While mergeBusy is held no new fill thread starts.
 void StopFillThreadFromWorker(RunState& state);
 
+// The thread that ends a fill, which decides how it waits for it.
+enum class MergeThread { kHost, kWorker };
+
+// Ends a running fill thread from the given thread: joined on the host's
+// thread (StopFillThread), waited for on a worker (StopFillThreadFromWorker).
+void EndFillThread(RunState& state, MergeThread thread);
+
 // Waits until no detached worker uses `state` (or its run object) any more.
 void WaitForWorkers(RunState& state);
 

@@ -108,14 +108,6 @@ bool StoreMergedImage(SampleContext context, RunState& state, const char16_t* na
     return true;
 }
 
-void EndFill(RunState& state, MergeThread thread) {
-    if (thread == MergeThread::kHost) {
-        StopFillThread(state);
-    } else {
-        StopFillThreadFromWorker(state);
-    }
-}
-
 }  // namespace
 
 bool BuildMergedSample(RunData* runData, SampleHandle intro, SampleHandle loop,
@@ -130,7 +122,7 @@ bool BuildMergedSample(RunData* runData, SampleHandle intro, SampleHandle loop,
     FormatGeneratedName(mergedName, "gen_%d_%d", {intro, loop});
     if (intro <= 0 || loop <= 0) return false;
 
-    EndFill(state, thread);
+    EndFillThread(state, thread);
     if (state.mergedSample > 0 && state.generationActive) {
         HostStopSample(context, state.mergedSample);
         state.generationActive = false;

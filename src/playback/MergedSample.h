@@ -46,11 +46,9 @@
 
 #include "extension/Records.h"
 #include "host/HostRuntime.h"
+#include "playback/FillThreadControl.h"
 
 namespace tornello {
-
-// The thread a merge runs on, which decides how it ends a running fill.
-enum class MergeThread { kHost, kWorker };
 
 // Builds and primes the merged sample of `intro` and `loop`: converts both
 // to PCM WAV images, adds (or replaces) "gen_<intro>_<loop>" as a copy of
