@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/native/PortableRiffWriter.h"
+#include "tests/support/LayoutBWriting.h"
 #include "tests/unit/AudioFixtures.h"
 #include "wav/WavImage.h"
 
@@ -60,19 +61,10 @@ TEST(BuildWavImage, WritesLayoutAHeaderAndSamples) {
 // A layout B image as the conversion writes it, through the portable writer.
 WavImage LayoutB(uint32_t dataSize) {
     WavImage image(dataSize + 47, 0);
-    std::vector<uint8_t> pcm(dataSize, 0x55);
+    const std::vector<uint8_t> pcm(dataSize, 0x55);
     const uint8_t format[18] = {1, 0, 1, 0, 0x44, 0xAC, 0, 0, 0x88, 0x58, 1, 0, 2, 0, 16, 0, 0, 0};
     PortableRiffWriter writer;
-    EXPECT_TRUE(writer.Open(image.data(), static_cast<uint32_t>(image.size())));
-    EXPECT_TRUE(writer.CreateRiffChunk(PortableRiffWriter::FourCC(u"WAVE")));
-    EXPECT_TRUE(writer.CreateChunk(PortableRiffWriter::FourCC(u"fmt ")));
-    EXPECT_TRUE(writer.Write(format, sizeof format));
-    EXPECT_TRUE(writer.Ascend());
-    EXPECT_TRUE(writer.CreateChunk(PortableRiffWriter::FourCC(u"data")));
-    EXPECT_TRUE(writer.Write(pcm.data(), dataSize));
-    EXPECT_TRUE(writer.Ascend());
-    EXPECT_TRUE(writer.Ascend());
-    EXPECT_TRUE(writer.Close());
+    testsupport::WriteLayoutB(writer, PortableRiffWriter::FourCC, image, format, pcm);
     return image;
 }
 

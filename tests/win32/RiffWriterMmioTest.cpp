@@ -8,6 +8,7 @@
 
 #include "platform/RiffWriter.h"
 #include "platform/native/PortableRiffWriter.h"
+#include "tests/support/LayoutBWriting.h"
 
 namespace {
 
@@ -23,38 +24,20 @@ std::vector<uint8_t> Pcm(uint32_t size) {
 }
 
 // A layout B image of `dataSize` PCM bytes in a buffer of dataSize + 47
-// bytes first filled with `fill`, through WINMM.
+// bytes first filled with `fill`, through WINMM or the portable writer.
 std::vector<uint8_t> WithMmio(uint32_t dataSize, uint8_t fill) {
     std::vector<uint8_t> buffer(dataSize + 47, fill);
-    const std::vector<uint8_t> pcm = Pcm(dataSize);
     RiffWriter writer;
-    EXPECT_TRUE(writer.Open(buffer.data(), static_cast<uint32_t>(buffer.size())));
-    EXPECT_TRUE(writer.CreateRiffChunk(u"WAVE"));
-    EXPECT_TRUE(writer.CreateChunk(u"fmt "));
-    EXPECT_TRUE(writer.Write(kFormat, sizeof kFormat));
-    EXPECT_TRUE(writer.Ascend());
-    EXPECT_TRUE(writer.CreateChunk(u"data"));
-    EXPECT_TRUE(writer.Write(pcm.data(), dataSize));
-    EXPECT_TRUE(writer.Ascend());
-    EXPECT_TRUE(writer.Ascend());
-    EXPECT_TRUE(writer.Close());
+    testsupport::WriteLayoutB(writer, [](const char16_t* text) { return text; }, buffer, kFormat,
+                              Pcm(dataSize));
     return buffer;
 }
 
 std::vector<uint8_t> WithPortable(uint32_t dataSize, uint8_t fill) {
     std::vector<uint8_t> buffer(dataSize + 47, fill);
-    const std::vector<uint8_t> pcm = Pcm(dataSize);
     PortableRiffWriter writer;
-    EXPECT_TRUE(writer.Open(buffer.data(), static_cast<uint32_t>(buffer.size())));
-    EXPECT_TRUE(writer.CreateRiffChunk(PortableRiffWriter::FourCC(u"WAVE")));
-    EXPECT_TRUE(writer.CreateChunk(PortableRiffWriter::FourCC(u"fmt ")));
-    EXPECT_TRUE(writer.Write(kFormat, sizeof kFormat));
-    EXPECT_TRUE(writer.Ascend());
-    EXPECT_TRUE(writer.CreateChunk(PortableRiffWriter::FourCC(u"data")));
-    EXPECT_TRUE(writer.Write(pcm.data(), dataSize));
-    EXPECT_TRUE(writer.Ascend());
-    EXPECT_TRUE(writer.Ascend());
-    EXPECT_TRUE(writer.Close());
+    testsupport::WriteLayoutB(writer, PortableRiffWriter::FourCC, buffer, kFormat,
+                              Pcm(dataSize));
     return buffer;
 }
 
