@@ -25,6 +25,7 @@ bool MixVoice(Voice& voice, const uint8_t* image, size_t length, uint32_t millis
             if (voice.loopsLeft == 0) return false;
             if (voice.loopsLeft > 0) --voice.loopsLeft;
             voice.frame = 0;
+            ++voice.playsDone;
         }
         const uint64_t take = std::min(toPlay, frames - voice.frame);
         const uint8_t* from = pcm + voice.frame * layout->blockAlign;
@@ -36,13 +37,18 @@ bool MixVoice(Voice& voice, const uint8_t* image, size_t length, uint32_t millis
     return !(voice.frame == frames && voice.loopsLeft == 0);
 }
 
-uint32_t VoicePositionMs(const Voice& voice, const uint8_t* image, size_t length) {
+uint32_t VoicePositionMs(const Voice& voice, const uint8_t* image, size_t length,
+                         const HostClock& clock) {
     const auto layout = ReadPcmLayout(image, length);
     if (!layout) return 0;
     // At the end of a play that another follows, the position is that of
     // the next play's start (also for a sample replaced by a shorter one).
-    const uint64_t frame = voice.frame >= layout->Frames() ? 0 : voice.frame;
-    return static_cast<uint32_t>(std::min<uint64_t>(layout->FramesToMs(frame), UINT32_MAX));
+    const uint64_t frames = layout->Frames();
+    const bool atEnd = voice.frame >= frames;
+    uint64_t frame = atEnd ? 0 : voice.frame;
+    if (clock.positionAcrossPlays) frame += (voice.playsDone + (atEnd ? 1 : 0)) * frames;
+    return static_cast<uint32_t>(
+        std::min<uint64_t>(layout->FramesToMs(frame, clock.position), UINT32_MAX));
 }
 
 }  // namespace simhost

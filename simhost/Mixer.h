@@ -10,7 +10,19 @@
 #include <cstdint>
 #include <vector>
 
+#include "simhost/PcmLayout.h"
+
 namespace simhost {
+
+// What a host's play clock may do that the module has to live with: round
+// durations and positions to whole milliseconds in its own way, and report
+// the position of a looping sample inside the current play (restarting at
+// 0 on every play) or since the first play began.
+struct HostClock {
+    MsRounding duration = MsRounding::kDown;
+    MsRounding position = MsRounding::kDown;
+    bool positionAcrossPlays = false;
+};
 
 // One sample playing on a channel.
 struct Voice {
@@ -19,6 +31,7 @@ struct Voice {
     bool paused = false;
     uint64_t frame = 0;      // next frame to play, inside the current play
     uint64_t carry = 0;      // thousandths of a frame owed by earlier steps (below 1000)
+    uint64_t playsDone = 0;  // plays that have ended and been followed by another
 };
 
 // Plays `milliseconds` of `voice` from the stored image: appends the bytes
@@ -29,8 +42,10 @@ struct Voice {
 bool MixVoice(Voice& voice, const uint8_t* image, size_t length, uint32_t milliseconds,
               std::vector<uint8_t>& heard);
 
-// Position of the voice inside its current play, in milliseconds, rounded
-// down; 0 when the image holds no playable PCM.
-uint32_t VoicePositionMs(const Voice& voice, const uint8_t* image, size_t length);
+// Position of the voice in milliseconds, inside its current play or since
+// its first play began as `clock` says, rounded as it says; 0 when the
+// image holds no playable PCM.
+uint32_t VoicePositionMs(const Voice& voice, const uint8_t* image, size_t length,
+                         const HostClock& clock = {});
 
 }  // namespace simhost

@@ -9,6 +9,10 @@
 
 namespace simhost {
 
+// How a host turns a time that falls between two milliseconds into whole
+// milliseconds.
+enum class MsRounding { kDown, kNearest, kUp };
+
 struct PcmLayout {
     uint32_t dataOffset = 0;  // first PCM byte inside the image
     uint32_t dataSize = 0;    // PCM bytes present in the image (a partial last frame included)
@@ -19,8 +23,17 @@ struct PcmLayout {
 
     // Whole frames in the data chunk; a partial last frame is never played.
     uint64_t Frames() const { return dataSize / blockAlign; }
-    // Milliseconds that `frames` frames last, rounded down.
-    uint64_t FramesToMs(uint64_t frames) const { return frames * 1000 / sampleRate; }
+    // Milliseconds that `frames` frames last, rounded as asked (down unless
+    // said otherwise).
+    uint64_t FramesToMs(uint64_t frames, MsRounding rounding = MsRounding::kDown) const {
+        const uint64_t scaled = frames * 1000;
+        switch (rounding) {
+            case MsRounding::kNearest: return (scaled + sampleRate / 2) / sampleRate;
+            case MsRounding::kUp: return (scaled + sampleRate - 1) / sampleRate;
+            case MsRounding::kDown: break;
+        }
+        return scaled / sampleRate;
+    }
 };
 
 // The layout of a RIFF WAVE image, or nothing when the image has no "fmt "

@@ -6,11 +6,11 @@
 
 namespace simhost {
 
-uint32_t WavDurationMs(const uint8_t* image, size_t length) {
+uint32_t WavDurationMs(const uint8_t* image, size_t length, MsRounding rounding) {
     const auto layout = ReadPcmLayout(image, length);
     if (!layout) return 0;
-    return static_cast<uint32_t>(std::min<uint64_t>(layout->FramesToMs(layout->Frames()),
-                                                    UINT32_MAX));
+    return static_cast<uint32_t>(
+        std::min<uint64_t>(layout->FramesToMs(layout->Frames(), rounding), UINT32_MAX));
 }
 
 void Player::Play(const PlayCall& call) {
@@ -62,7 +62,20 @@ void Player::Resume(int32_t handle) {
 }
 
 uint32_t Player::DurationMs(int32_t handle) const {
-    return bank_.Inspect(handle, WavDurationMs);
+    const MsRounding rounding = Clock().duration;
+    return bank_.Inspect(handle, [rounding](const uint8_t* image, size_t length) {
+        return WavDurationMs(image, length, rounding);
+    });
+}
+
+void Player::SetClock(const HostClock& clock) {
+    std::lock_guard lock(mutex_);
+    clock_ = clock;
+}
+
+HostClock Player::Clock() const {
+    std::lock_guard lock(mutex_);
+    return clock_;
 }
 
 uint32_t Player::PositionMs(int32_t handle) const {
@@ -70,8 +83,8 @@ uint32_t Player::PositionMs(int32_t handle) const {
     auto found = voices_.find(handle);
     if (found == voices_.end()) return 0;
     const Voice& voice = found->second;
-    return bank_.Inspect(handle, [&voice](const uint8_t* image, size_t length) {
-        return VoicePositionMs(voice, image, length);
+    return bank_.Inspect(handle, [&](const uint8_t* image, size_t length) {
+        return VoicePositionMs(voice, image, length, clock_);
     });
 }
 

@@ -47,8 +47,12 @@ public:
     void Pause(int32_t handle);
     void Resume(int32_t handle);
     uint32_t DurationMs(int32_t handle) const;
-    // Position inside the sample; restarts at 0 on every loop.
+    // Position inside the sample, restarting at 0 on every loop, unless the
+    // clock keeps it growing across plays.
     uint32_t PositionMs(int32_t handle) const;
+    // How durations and positions are reported; see HostClock.
+    void SetClock(const HostClock& clock);
+    HostClock Clock() const;
     // Moves the clock and mixes what plays meanwhile; loops that run out
     // end their playback. With a module thread polling a sample, advance
     // through Lockstep instead.
@@ -71,13 +75,16 @@ private:
     std::map<int32_t, Voice> voices_;  // by sample handle
     std::map<int32_t, std::vector<uint8_t>> heard_;  // by channel
     uint64_t nowMs_ = 0;
+    HostClock clock_;
     std::vector<PlayCall> playCalls_;
     std::vector<int32_t> stopCalls_;
     mutable PollCounter polls_;
 };
 
 // Duration in milliseconds of a RIFF WAVE image, from its whole frames and
-// sample rate; 0 when the image holds no readable format or data.
-uint32_t WavDurationMs(const uint8_t* image, size_t length);
+// sample rate, rounded as asked; 0 when the image holds no readable format
+// or data.
+uint32_t WavDurationMs(const uint8_t* image, size_t length,
+                       MsRounding rounding = MsRounding::kDown);
 
 }  // namespace simhost

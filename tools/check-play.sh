@@ -15,6 +15,14 @@ make() {
   sox -q -n -r "$2" -c "$3" -b 16 "$dir/$1.wav" synth "$4" sine "$5" gain -6 || exit 1
 }
 
+# make_ogg NAME RATE CHANNELS SECONDS HZ: the same tone in Ogg Vorbis, which
+# keeps its decoder's format (stereo stays stereo) through the conversion.
+make_ogg() {
+  make "$1" "$2" "$3" "$4" "$5"
+  oggenc -Q -o "$dir/$1.ogg" "$dir/$1.wav" || exit 1
+  sources="--intro $dir/intro.ogg --loop $dir/loop.ogg"
+}
+
 # make_tagged RATE CHANNELS SECONDS LOOPSTART LOOPLENGTH: a rising tone in
 # Ogg Vorbis with loop tags counted in frames.
 make_tagged() {
@@ -38,6 +46,9 @@ case $3 in
   # The loop count ends playback within the render.
   loop_count)       make intro 44100 1 1.0 440; make loop 44100 1 0.4 660
                     extra="--loops 4 --seconds 5" ;;
+  # Stereo Ogg Vorbis at 48 kHz, played at 192 bytes a millisecond, with an
+  # intro that outlasts several plays of the loop.
+  ogg_pair_stereo)  make_ogg intro 48000 2 1.6 440; make_ogg loop 48000 2 0.4 660 ;;
   # Loop tags: an intro of 1 s and a loop of 0.75 s that ends before the file.
   ogg_tagged)       make_tagged 44100 1 2.0 44100 33075 ;;
   # A stereo 48 kHz file: the split halves are converted like any WAV.

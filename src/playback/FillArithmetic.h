@@ -3,22 +3,35 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 
 namespace tornello {
 
-// The fill counts 16-bit mono PCM at 44100 Hz: 88.2 bytes per millisecond.
-inline constexpr double kBytesPerMillisecond = 88.2;
-// The largest millisecond value whose byte count fits in 32 bits.
-inline constexpr uint32_t kLargestCountableMilliseconds = 24347887;
+// The fill counts bytes at the merged sample's own byte rate, taken from its
+// format chunk when the merge is built. A format that cannot be read, or a
+// byte rate of 0, counts as 16-bit mono PCM at 44100 Hz: 88.2 bytes per
+// millisecond, the format into which WAV sources are converted.
+inline constexpr uint32_t kDefaultBytesPerSecond = 88200;
 
-// Milliseconds to bytes, truncated toward zero; larger values are held at
-// the largest count that fits.
-inline int32_t MillisecondsToBytes(uint32_t milliseconds) {
-    const uint32_t bounded = std::min(milliseconds, kLargestCountableMilliseconds);
-    return static_cast<int32_t>(static_cast<double>(bounded) * kBytesPerMillisecond);
+// Bytes per millisecond of a byte rate in bytes per second. 88200 gives
+// exactly the double 88.2 (the division is correctly rounded).
+inline double BytesPerMillisecond(uint32_t bytesPerSecond) {
+    return (bytesPerSecond == 0 ? kDefaultBytesPerSecond : bytesPerSecond) / 1000.0;
+}
+
+// Milliseconds to bytes, truncated toward zero. In 64 bits, every
+// millisecond value the host can report fits at any byte rate a format can
+// declare, so no value has to be held back.
+inline int64_t MillisecondsToBytes(uint32_t milliseconds, double bytesPerMillisecond) {
+    return static_cast<int64_t>(static_cast<double>(milliseconds) * bytesPerMillisecond);
+}
+
+// The bytes of one millisecond, rounded up: how far a position or duration
+// that the host rounds to whole milliseconds can lie from the truth.
+inline int64_t OneMillisecondOfBytes(double bytesPerMillisecond) {
+    return static_cast<int64_t>(std::ceil(bytesPerMillisecond));
 }
 
 // Bytes that must have been played before the fill starts writing.
@@ -27,31 +40,37 @@ inline int32_t PrimedThreshold(int32_t introSize, int32_t ringLength) {
 }
 
 // The bytes that one play of the merged sample lasts, as the fill counts
-// them. The host reports the duration in whole milliseconds, so `total`
-// falls short of the ring by up to 89 bytes; counting plays by `total` would
-// lose that much at every wrap and the fill would drift behind the play
-// position. When the duration accounts for the ring (a source at 88.2
-// bytes per millisecond) a play is the ring's length; a source at another
-// byte rate keeps the duration's own count.
-inline int32_t PlayLength(int32_t total, int32_t ringLength) {
-    const bool ringRate = total <= ringLength && ringLength - total <= 89;
-    return ringRate ? ringLength : total;
+// them. The host reports the duration in whole milliseconds, rounded in a
+// way of its own, so `total` lies up to a millisecond's bytes from the ring
+// in either direction; counting plays by `total` would gain or lose that
+// much at every wrap and the fill would drift away from the play position.
+// When the duration agrees with the ring to within a millisecond (and a
+// byte for the truncation), a play is the ring's exact length; a duration
+// that says something else altogether is taken as it stands.
+inline int64_t PlayLength(int64_t total, int32_t ringLength, double bytesPerMillisecond) {
+    const int64_t tolerance = OneMillisecondOfBytes(bytesPerMillisecond) + 1;
+    const int64_t gap = total > ringLength ? total - ringLength : ringLength - total;
+    return gap <= tolerance ? ringLength : total;
 }
 
-// Bytes played since the last look, from the play position (`cursor`) and
-// the bytes counted so far, both taken within one play. The host's position
-// restarts at 0 on every play, so the counter is compared modulo the play's
-// length, which stays right across any number of wraps. An advance is kept
-// below the ring's length so that one cycle never writes over bytes that
-// are still to be played.
-inline int32_t PlayAdvance(int32_t cursor, int32_t playedBytes, int32_t total,
-                           int32_t ringLength) {
-    if (total <= 0) return 0;
-    const int64_t play = PlayLength(total, ringLength);
-    const int64_t played = playedBytes % play;
-    const int64_t advance = (static_cast<int64_t>(cursor) - played + play) % play;
-    if (advance <= 0) return 0;
-    return static_cast<int32_t>(std::min<int64_t>(advance, std::max(ringLength - 1, 0)));
+// Bytes played since the last look, from the play position (`cursor`, in
+// bytes) and the bytes counted so far. Both are compared within one play,
+// modulo its length, which holds whether the host's position restarts at 0
+// on every play or keeps growing across plays, over any number of wraps:
+// a position behind the count is a wrap. A position that moves back by
+// less than about two milliseconds is the host's rounding, not a wrap, and
+// gives no advance (the count waits until the position passes it again).
+// An advance is kept below the ring's length so that one cycle never writes
+// over bytes that are still to be played.
+inline int32_t PlayAdvance(int64_t cursor, int32_t playedBytes, int64_t total,
+                           int32_t ringLength, double bytesPerMillisecond) {
+    if (total <= 0 || ringLength <= 0 || cursor < 0 || playedBytes < 0) return 0;
+    const int64_t play = PlayLength(total, ringLength, bytesPerMillisecond);
+    const int64_t forward = (cursor % play - playedBytes % play + play) % play;
+    const int64_t rounding =
+        std::min(2 * OneMillisecondOfBytes(bytesPerMillisecond) + 1, play / 4);
+    if (forward == 0 || forward >= play - rounding) return 0;
+    return static_cast<int32_t>(std::min<int64_t>(forward, ringLength - 1));
 }
 
 // The part of a source's PCM that one fill step takes.

@@ -60,7 +60,10 @@ void WriteAdvance(FillContext& fill, int32_t advance) {
             state.generationActive = false;
         }
     }
-    state.playedBytes = state.playedBytes + advance;
+    // Wraps rather than overflows past 2 GiB; only an intro of that size
+    // could get there.
+    state.playedBytes = static_cast<int32_t>(static_cast<uint32_t>(state.playedBytes) +
+                                             static_cast<uint32_t>(advance));
 }
 
 // Ends the fill because the merged sample stopped or its data vanished.
@@ -88,10 +91,13 @@ void RunCycle(FillContext& fill) {
     if (!state.generationActive || HostIsSamplePaused(fill.context, state.mergedSample) != 0) {
         return;
     }
-    const int32_t total = MillisecondsToBytes(HostGetSampleDuration(fill.context, state.mergedSample));
-    const int32_t cursor =
-        MillisecondsToBytes(HostGetSamplePosition(fill.context, state.mergedSample));
-    const int32_t advance = PlayAdvance(cursor, state.playedBytes, total, state.mergedDataSize);
+    const double bytesPerMs = BytesPerMillisecond(state.mergedByteRate);
+    const int64_t total =
+        MillisecondsToBytes(HostGetSampleDuration(fill.context, state.mergedSample), bytesPerMs);
+    const int64_t cursor =
+        MillisecondsToBytes(HostGetSamplePosition(fill.context, state.mergedSample), bytesPerMs);
+    const int32_t advance =
+        PlayAdvance(cursor, state.playedBytes, total, state.mergedDataSize, bytesPerMs);
     if (advance <= 0) return;
     WriteAdvance(fill, advance);
 }

@@ -7,6 +7,7 @@
 #include "playback/Priming.h"
 #include "playback/RunState.h"
 #include "wav/SampleConversion.h"
+#include "wav/WavFormat.h"
 #include "wav/WavImage.h"
 
 namespace tornello {
@@ -29,7 +30,7 @@ bool StoredLength(SampleContext context, SampleHandle handle, uint32_t& length) 
 
 MergeGeometry RecordedGeometry(const RunState& state) {
     return {state.introDataOffset, state.introDataSize, state.mergedDataOffset,
-            state.mergedDataSize};
+            state.mergedDataSize, state.mergedByteRate};
 }
 
 void RecordGeometry(RunState& state, const MergeGeometry& geometry) {
@@ -37,6 +38,7 @@ void RecordGeometry(RunState& state, const MergeGeometry& geometry) {
     state.introDataSize = geometry.introDataSize;
     state.mergedDataOffset = geometry.mergedDataOffset;
     state.mergedDataSize = geometry.mergedDataSize;
+    state.mergedByteRate = geometry.mergedByteRate;
 }
 
 // Primes the merged sample from the recorded pair and geometry, after
@@ -82,6 +84,44 @@ bool LocatePcm(const uint8_t* image, uint32_t length, int32_t& offset, int32_t& 
     offset = static_cast<int32_t>(dataOffset);
     size = static_cast<int32_t>(dataSize);
     return true;
+}
+
+// The PCM format of a sample's stored image, or false when it has none
+// that can be read.
+bool StoredFormat(SampleContext context, SampleHandle handle, WavFormat& format) {
+    uint32_t length = 0;
+    if (!StoredLength(context, handle, length)) return false;
+    const uint8_t* image = HostGetSampleData(context, handle);
+    return image != nullptr && FindWavFormat(image, length, format);
+}
+
+// The merge copies bytes: intro and loop must hold PCM of one format, or
+// the listener hears one format's bytes played as the other's. Sources of
+// different formats (an Ogg or MP3 source keeps its decoder's format) are
+// both converted once more, as the WAV images they now are, which brings
+// them to 16-bit mono 44100 Hz. Pairs of one format are left as they are.
+// False when the formats still differ (no decoder could convert them).
+// Images without a readable format are left to the later steps, which fail
+// on them.
+bool BringToOneFormat(RunData* runData, SampleContext context, SampleHandle intro,
+                      const char16_t* introName, SampleHandle loop, const char16_t* loopName) {
+    WavFormat introFormat;
+    WavFormat loopFormat;
+    if (!StoredFormat(context, intro, introFormat) || !StoredFormat(context, loop, loopFormat) ||
+        SamePcmFormat(introFormat, loopFormat)) {
+        return true;
+    }
+    ConvertSampleToWav(runData, intro, introName);
+    ConvertSampleToWav(runData, loop, loopName);
+    return StoredFormat(context, intro, introFormat) && StoredFormat(context, loop, loopFormat) &&
+           SamePcmFormat(introFormat, loopFormat);
+}
+
+// Bytes per second of the merged image's PCM, or 0 when its format chunk
+// cannot be read.
+uint32_t ByteRateOf(const uint8_t* image, uint32_t length) {
+    WavFormat format;
+    return FindWavFormat(image, length, format) ? format.byteRate : 0;
 }
 
 // Puts the merged sample into the bank as a copy of the loop's image: over
@@ -133,6 +173,7 @@ bool BuildMergedSample(RunData* runData, SampleHandle intro, SampleHandle loop,
 
     ConvertSampleToWav(runData, intro, introName);
     ConvertSampleToWav(runData, loop, loopName);
+    if (!BringToOneFormat(runData, context, intro, introName, loop, loopName)) return false;
 
     uint32_t loopLength = 0;
     uint32_t introLength = 0;
@@ -154,6 +195,7 @@ bool BuildMergedSample(RunData* runData, SampleHandle intro, SampleHandle loop,
         !LocatePcm(introImage, introLength, geometry.introDataOffset, geometry.introDataSize)) {
         return false;
     }
+    geometry.mergedByteRate = ByteRateOf(mergedImage, loopLength);
     RecordGeometry(state, geometry);
     return PrimeRecordedPair(context, state);
 }

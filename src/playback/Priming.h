@@ -18,6 +18,7 @@ struct MergeGeometry {
     int32_t introDataSize = 0;
     int32_t mergedDataOffset = 0;
     int32_t mergedDataSize = 0;
+    uint32_t mergedByteRate = 0;  // bytes per second of the merged PCM; 0 unknown
 };
 
 // Lengths of the stored images, as HostGetSampleInfo gives them now.

@@ -42,6 +42,10 @@ struct RunState {
     SharedField<int32_t> introDataSize{0};
     SharedField<int32_t> mergedDataOffset{0};
     SharedField<int32_t> mergedDataSize{0};
+    // Bytes per second of the merged sample's PCM, from its format chunk
+    // when the merge was built; the fill counts the play position with it.
+    // 0 when unknown, which counts as 88200.
+    SharedField<uint32_t> mergedByteRate{0};
     // The running fill thread; null when none runs. The fill thread clears
     // it as its last access to this record.
     SharedField<std::thread*> fillThread{nullptr};

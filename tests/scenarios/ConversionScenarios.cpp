@@ -48,11 +48,13 @@ protected:
         return host.bank.Add(u"sample", image.data(), static_cast<uint32_t>(image.size()));
     }
 
-    // Merges `handle` as the intro of a pair, which converts it first.
-    void PreLoadAsIntro(int32_t handle) {
-        const auto loopWav = PcmWav(1, 44100, std::vector<int16_t>(100, 7));
-        const int32_t loop = host.bank.Add(u"loop", loopWav.data(),
-                                           static_cast<uint32_t>(loopWav.size()));
+    // Merges `handle` as the intro of a pair, which converts it first. The
+    // loop is a short mono 44100 Hz WAV unless given: a pair of two formats
+    // would be brought to one.
+    void PreLoadAsIntro(int32_t handle, const std::vector<uint8_t>& loopImage = PcmWav(
+                                            1, 44100, std::vector<int16_t>(100, 7))) {
+        const int32_t loop = host.bank.Add(u"loop", loopImage.data(),
+                                           static_cast<uint32_t>(loopImage.size()));
         session.RunAction(object, kTornelloPreLoad, {SampleParam(handle), SampleParam(loop)});
     }
 
@@ -149,7 +151,8 @@ TEST_F(Conversion, OggAndMp3KeepTheirDecodersFormat) {
         SCOPED_TRACE(c.what);
         ASSERT_FALSE(c.image.empty());
         const int32_t handle = Add(c.image);
-        PreLoadAsIntro(handle);
+        // Its loop is a copy of it, of the same format once decoded.
+        PreLoadAsIntro(handle, c.image);
 
         const LayoutBImage image = Converted(handle);
         ExpectFormat(image, c.channels, 22050);
