@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -36,7 +37,7 @@ std::vector<uint8_t> Riff(const std::vector<Chunk>& chunks) {
 }
 
 std::vector<uint8_t> FormatBody(uint16_t channels, uint32_t rate, uint16_t bits, size_t size) {
-    std::vector<uint8_t> body(size, 0);
+    std::vector<uint8_t> body(std::max<size_t>(size, 16), 0);
     const uint16_t blockAlign = static_cast<uint16_t>(channels * bits / 8);
     PutLe16(body.data(), 1);
     PutLe16(body.data() + 2, channels);
@@ -44,6 +45,7 @@ std::vector<uint8_t> FormatBody(uint16_t channels, uint32_t rate, uint16_t bits,
     PutLe32(body.data() + 8, rate * blockAlign);
     PutLe16(body.data() + 12, blockAlign);
     PutLe16(body.data() + 14, bits);
+    body.resize(size);
     return body;
 }
 
