@@ -91,7 +91,8 @@ bool RunCase(uint32_t rate, const std::string& soxArguments) {
         const bool peakReset = ResetPeak();
         const long baseKb = StatusKb("VmRSS");
         const auto start = Clock::now();
-        const bool converted = tornello::ConvertSampleToWav(world.runData(), handle, u"in");
+        const bool converted = tornello::ConvertSampleToWav(
+            tornello::TakeHostSnapshot(world.runData()->Host()), handle, u"in");
         convertMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         if (!converted) {
             std::fprintf(stderr, "conversion failed\n");

@@ -130,7 +130,7 @@ AuditionResult RunAudition(const AuditionRequest& request) {
 
     const uint64_t planned = PlannedMs(request, result);
     simhost::Lockstep lockstep(host.player);
-    auto fillGone = [&state] { return state.fillThread == nullptr; };
+    auto fillGone = [&state] { return !state.fill.Running(); };
     const uint64_t reportEvery = std::max<uint64_t>(planned / 10, 1);
     uint64_t nextReport = reportEvery;
     while (result.renderedMs < planned) {

@@ -15,21 +15,24 @@ uint16_t ObjectNameKey(std::u16string_view name) {
     return static_cast<uint16_t>(hash & 0xFFFF);
 }
 
-std::unique_ptr<RunState> TakeStoredState(GlobalStateStore& store, uint16_t key) {
+RunStateRef TakeStoredState(GlobalStateStore& store, uint16_t key) {
     auto found = store.queues.find(key);
-    if (found == store.queues.end() || found->second.empty()) return nullptr;
-    std::unique_ptr<RunState> state = std::move(found->second.front());
+    if (found == store.queues.end() || found->second.empty()) return {};
+    RunStateRef state = std::move(found->second.front());
     found->second.pop_front();
     return state;
 }
 
-void StoreState(GlobalStateStore& store, uint16_t key, std::unique_ptr<RunState> state) {
+void StoreState(GlobalStateStore& store, uint16_t key, RunStateRef state) {
     store.queues[key].push_back(std::move(state));
 }
 
 void PurgeStore(GlobalStateStore& store) {
     for (auto& [key, queue] : store.queues) {
-        while (!queue.empty()) queue.pop_front();
+        while (!queue.empty()) {
+            queue.front()->Cancel();
+            queue.pop_front();
+        }
     }
     store.queues.clear();
 }
@@ -37,7 +40,7 @@ void PurgeStore(GlobalStateStore& store) {
 void DiscardStore(GlobalStateStore& store, SampleContext context) {
     for (auto& [key, queue] : store.queues) {
         while (!queue.empty()) {
-            std::unique_ptr<RunState> state = std::move(queue.front());
+            RunStateRef state = std::move(queue.front());
             queue.pop_front();
             const int32_t merged = state->mergedSample;
             if (merged > 0) {

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <string_view>
 #include <unordered_map>
 
@@ -21,13 +20,15 @@ uint16_t ObjectNameKey(std::u16string_view name);
 struct GlobalStateStore {
     // A key, once entered, keeps its (possibly empty) queue until the store
     // is purged or discarded.
-    std::unordered_map<uint16_t, std::deque<std::unique_ptr<RunState>>> queues;
+    std::unordered_map<uint16_t, std::deque<RunStateRef>> queues;
 };
 
 // The oldest state stored under `key`, or null.
-std::unique_ptr<RunState> TakeStoredState(GlobalStateStore& store, uint16_t key);
-void StoreState(GlobalStateStore& store, uint16_t key, std::unique_ptr<RunState> state);
-// Frees every stored state; their samples are neither stopped nor deleted.
+RunStateRef TakeStoredState(GlobalStateStore& store, uint16_t key);
+void StoreState(GlobalStateStore& store, uint16_t key, RunStateRef state);
+// Lets go of every stored state; their samples are neither stopped nor
+// deleted. A worker still running for one of them is cancelled: nobody is
+// left to play what it makes.
 void PurgeStore(GlobalStateStore& store);
 // Stops and deletes the merged sample of every stored state that has one,
 // then frees the state.

@@ -1,13 +1,15 @@
 // Run-time lifecycle: run objects are created, ticked and destroyed inside
 // application runs that start and end. All of it runs on the host's thread.
-#include <memory>
 #include <string_view>
 
 #include "extension/ExportList.h"
 #include "extension/GlobalStateStore.h"
 #include "extension/Records.h"
+#include "extension/Firewall.h"
+#include "host/HostSnapshot.h"
 #include "platform/Resources.h"
-#include "playback/FillThreadControl.h"
+#include "playback/FillThread.h"
+#include "playback/Workers.h"
 
 namespace tornello {
 namespace {
@@ -42,72 +44,91 @@ extern "C" int32_t TORNELLO_EXPORT_CC CreateRunObject(RunData* runData, EditData
     runData->reserved[0] = 0;
     runData->reserved[1] = 0;
     runData->state = nullptr;
-
-    const HostView host = HostOf(runData);
-    if (GlobalStateStore* store = StoreOf(host.table, host.application);
-        store != nullptr && runData->isGlobal != 0) {
-        if (std::unique_ptr<RunState> taken = TakeStoredState(*store, NameKeyOf(runData))) {
-            runData->state = taken.release();
-            return 0;
+    // On failure (no memory for a new state) the object has no state: its
+    // actions and ticks do nothing and its expression answers 0.
+    return Guarded(-1, [&] {
+        const HostView host = HostOf(runData);
+        if (GlobalStateStore* store = StoreOf(host.table, host.application);
+            store != nullptr && runData->isGlobal != 0) {
+            if (RunStateRef taken = TakeStoredState(*store, NameKeyOf(runData))) {
+                runData->state = taken.Release();
+                return 0;
+            }
         }
-    }
-    runData->state = new RunState();
-    return 0;
+        runData->state = new RunState();
+        return 0;
+    });
 }
 
 extern "C" int32_t TORNELLO_EXPORT_CC HandleRunObject(RunData* runData) {
-    const HostView host = HostOf(runData);
-    if (GlobalStateStore* store = StoreOf(host.table, host.application)) PurgeStore(*store);
+    return Guarded(0, [&] {
+        const HostView host = HostOf(runData);
+        if (GlobalStateStore* store = StoreOf(host.table, host.application)) PurgeStore(*store);
 
-    RunState& state = *runData->state;
-    if (state.generationActive && state.fillThread == nullptr && !state.mergeBusy) {
-        StartFillThread(runData);
-    }
-    return 0;
+        if (runData->state == nullptr) return 0;
+        RunState& state = *runData->state;
+        if (state.generationActive && !state.fill.Running() && !state.mergeBusy) {
+            StartFillThread(state, TakeHostSnapshot(runData->Host()));
+        }
+        return 0;
+    });
 }
 
 extern "C" int32_t TORNELLO_EXPORT_CC DestroyRunObject(RunData* runData, int32_t destroyKind) {
-    // Workers and the fill thread reach this state and the host through
-    // runData; both stay in place until they have ended.
-    WaitForWorkers(*runData->state);
-    StopFillThread(*runData->state);
-    std::unique_ptr<RunState> state(runData->state);
-    runData->state = nullptr;
+    Guarded([&] {
+        if (runData->state == nullptr) return;
+        // The RunData's reference; a worker may hold more, and the state
+        // lives until the last goes. The host's thread waits for no merge.
+        RunStateRef state = RunStateRef::Adopt(runData->state);
+        runData->state = nullptr;
+        state->fill.Stop();
 
-    const HostView host = HostOf(runData);
-    const bool keepPlaying =
-        (HostAppOptionFlags(host.application) & kAppOptionKeepPlayingOnDestroy) != 0;
-    if (!keepPlaying && state->mergedSample > 0) {
-        HostStopSample(HostSampleContextOf(host.runHeader), state->mergedSample);
-    }
-
-    if (destroyKind == 0 || runData->isGlobal == 0) return 0;  // state freed here
-    if (destroyKind == 1) {
-        if (GlobalStateStore* store = StoreOf(host.table, host.application)) {
-            StoreState(*store, NameKeyOf(runData), std::move(state));
+        const HostView host = HostOf(runData);
+        const bool keepPlaying =
+            (HostAppOptionFlags(host.application) & kAppOptionKeepPlayingOnDestroy) != 0;
+        if (!keepPlaying && state->mergedSample > 0) {
+            HostStopSample(HostSampleContextOf(host.runHeader), state->mergedSample);
         }
-        return 0;
-    }
-    // Any other kind for a global object: the host does not pass one; the
-    // state is freed rather than lost.
+
+        if (destroyKind == 1 && runData->isGlobal != 0) {
+            if (GlobalStateStore* store = StoreOf(host.table, host.application)) {
+                // Parked with any worker still running for it: the next
+                // frame's object of the same name takes it over and plays
+                // what the worker makes.
+                StoreState(*store, NameKeyOf(runData), std::move(state));
+                return;
+            }
+        }
+        // Freed here, or by the last worker: nobody will play what a
+        // worker still makes. (Any other kind for a global object: the
+        // host does not pass one; the state is freed rather than lost.)
+        state->Cancel();
+    });
     return 0;
 }
 
 extern "C" void TORNELLO_EXPORT_CC StartApp(HostFunctionTable* table,
                                             HostApplication* application) {
-    if (GlobalStateStore* old = StoreOf(table, application)) {
-        DiscardStore(*old, HostSampleContextOf(table));
-        delete old;
-        HostSetExtUserData(table, application, ThisModule(), nullptr);
-    }
-    HostSetExtUserData(table, application, ThisModule(), new GlobalStateStore());
+    Guarded([&] {
+        if (GlobalStateStore* old = StoreOf(table, application)) {
+            DiscardStore(*old, HostSampleContextOf(table));
+            delete old;
+            HostSetExtUserData(table, application, ThisModule(), nullptr);
+        }
+        HostSetExtUserData(table, application, ThisModule(), new GlobalStateStore());
+    });
 }
 
 extern "C" void TORNELLO_EXPORT_CC EndApp(HostFunctionTable* table,
                                           HostApplication* application) {
-    if (GlobalStateStore* store = StoreOf(table, application)) {
-        PurgeStore(*store);
-        delete store;
-        HostSetExtUserData(table, application, ThisModule(), nullptr);
-    }
+    Guarded([&] {
+        // The application's sound bank goes with it: no worker may still be
+        // adding to it or playing from it.
+        CancelAndJoinWorkers();
+        if (GlobalStateStore* store = StoreOf(table, application)) {
+            PurgeStore(*store);
+            delete store;
+            HostSetExtUserData(table, application, ThisModule(), nullptr);
+        }
+    });
 }

@@ -1,10 +1,10 @@
 #include "ogg/OggActions.h"
 
 #include "extension/ActionParameters.h"
+#include "extension/Firewall.h"
 #include "ogg/OggImport.h"
-#include "playback/BusyClaim.h"
-#include "playback/DetachedWorker.h"
-#include "playback/RunState.h"
+#include "playback/MergeClaim.h"
+#include "playback/Workers.h"
 
 namespace tornello {
 namespace {
@@ -22,31 +22,44 @@ int32_t TORNELLO_EXPORT_CC OggLoopTagAction(RunData* runData, intptr_t, intptr_t
     const int32_t source = TakeSampleParameter(runData);
     const int32_t channel = TakeNumberParameter(runData);
     const int32_t loops = TakeNumberParameter(runData);
-    RunState& state = *runData->state;
-    if (!ClaimOggImport(state)) return 0;
-    const bool started = StartDetachedWorker(
-        state, [=] { OggLoopTagWorker(runData, source, channel, loops); });
-    if (!started) state.oggBusy = false;  // no worker will clear it
-    return 0;
+    return Guarded(0, [&] {
+        if (runData->state == nullptr) return 0;
+        RunState& state = *runData->state;
+        if (!ClaimOggImport(state)) return 0;
+        const HostSnapshot host = TakeHostSnapshot(runData->Host());
+        bool started = false;
+        try {
+            started = StartWorker(RunStateRef::Share(&state), [=](RunState& worker) {
+                OggLoopTagWorker(worker, host, source, channel, loops);
+            });
+        } catch (...) {
+        }
+        if (!started) state.oggBusy = false;  // no worker will clear it
+        return 0;
+    });
 }
 
 int32_t TORNELLO_EXPORT_CC OggPreLoadAction(RunData* runData, intptr_t, intptr_t) {
     const int32_t source = TakeSampleParameter(runData);
-    RunState& state = *runData->state;
-    if (!ClaimOggImport(state)) return 0;
-    {
+    return Guarded(0, [&] {
+        if (runData->state == nullptr) return 0;
+        RunState& state = *runData->state;
+        if (!ClaimOggImport(state)) return 0;
+        struct OggRelease {
+            RunState& state;
+            ~OggRelease() { state.oggBusy = false; }
+        } release{state};
         // Held for the whole import: no merge converts the cached samples
         // and no fill thread starts meanwhile. A PlayTornello worker that
         // claimed the flag since the test above makes this a refusal too;
         // the host's thread never waits for a worker.
-        const BusyClaim merge(state.mergeBusy);
-        if (merge.Held()) {
-            DropOggCache(runData, MergeThread::kHost);
-            if (source != 0) GenerateOggPair(runData, source);
-        }
-    }
-    state.oggBusy = false;
-    return 0;
+        const MergeClaim merge = MergeClaim::Try(state);
+        if (!merge.Held()) return 0;
+        const HostSnapshot host = TakeHostSnapshot(runData->Host());
+        DropOggCache(state, host);
+        if (source != 0) GenerateOggPair(state, host, source);
+        return 0;
+    });
 }
 
 }  // namespace tornello

@@ -1,22 +1,16 @@
 #include "ogg/OggImport.h"
 
 #include <cstring>
-#include <optional>
-#include <thread>
+#include <string_view>
 
 #include "ogg/OggLoopSplit.h"
-#include "playback/BusyClaim.h"
-#include "playback/FillThreadControl.h"
 #include "playback/GeneratedName.h"
+#include "playback/MergeClaim.h"
 #include "playback/PlayWorker.h"
-#include "playback/RunState.h"
+#include "wav/SampleBankGuard.h"
 
 namespace tornello {
 namespace {
-
-SampleContext ContextOf(RunData* runData) {
-    return HostSampleContextOf(HostRunHeaderOf(runData->Host()));
-}
 
 SampleHandle AddGeneratedSample(SampleContext context, std::string_view pattern,
                                 SampleHandle source, const WavImage& image) {
@@ -33,51 +27,49 @@ struct OggBusyRelease {
 
 }  // namespace
 
-void DropOggCache(RunData* runData, MergeThread thread) {
-    RunState& state = *runData->state;
+void DropOggCache(RunState& state, const HostSnapshot& host) {
     if (state.oggSourceSample < 0) return;
-    EndFillThread(state, thread);
-    const SampleContext context = ContextOf(runData);
-    HostDeleteSample(context, state.oggIntroSample);
-    HostDeleteSample(context, state.oggLoopSample);
+    state.fill.Stop();
+    {
+        const auto replacing = LockStoredImagesForReplacing();
+        HostDeleteSample(host.context, state.oggIntroSample);
+        HostDeleteSample(host.context, state.oggLoopSample);
+    }
     state.oggSourceSample = -1;
     state.oggIntroSample = 0;
     state.oggLoopSample = 0;
 }
 
-bool GenerateOggPair(RunData* runData, SampleHandle source) {
-    const SampleContext context = ContextOf(runData);
-    SampleInfoRecord info{};
-    if (HostGetSampleInfo(context, source, &info) == 0) return false;
-    const uint8_t* image = HostGetSampleData(context, source);
-    const uint32_t length = info.ImageLength();
-    if (image == nullptr || length < 4 || std::memcmp(image, "OggS", 4) != 0) return false;
-
-    const LoopSplitImages images = SplitOggByLoopTags(image, length);
-    RunState& state = *runData->state;
+bool GenerateOggPair(RunState& state, const HostSnapshot& host, SampleHandle source) {
+    const SampleContext context = host.context;
+    LoopSplitImages images;
+    {
+        // The source is read where the bank stores it.
+        const auto reading = LockStoredImagesForCopying();
+        SampleInfoRecord info{};
+        if (HostGetSampleInfo(context, source, &info) == 0) return false;
+        const uint8_t* image = HostGetSampleData(context, source);
+        const uint32_t length = info.ImageLength();
+        if (image == nullptr || length < 4 || std::memcmp(image, "OggS", 4) != 0) return false;
+        images = SplitOggByLoopTags(image, length);
+    }
     state.oggIntroSample = AddGeneratedSample(context, "gen_intro_%d", source, images.intro);
     state.oggLoopSample = AddGeneratedSample(context, "gen_loop_%d", source, images.loop);
     state.oggSourceSample = source;
     return true;
 }
 
-void OggLoopTagWorker(RunData* runData, SampleHandle source, int32_t channel, int32_t loops) {
-    RunState& state = *runData->state;
+void OggLoopTagWorker(RunState& state, const HostSnapshot& host, SampleHandle source,
+                      int32_t channel, int32_t loops) {
     const OggBusyRelease release{state};
     if (source == 0) return;
+    const MergeClaim merge = MergeClaim::Wait(state);
+    if (!merge.Held()) return;  // cancelled while it waited
     if (state.oggSourceSample != source) {
-        {
-            // A PlayTornello merge may be converting the cached samples: this
-            // worker waits for it, then keeps merges out while it deletes.
-            std::optional<BusyClaim> merge;
-            for (merge.emplace(state.mergeBusy); !merge->Held(); merge.emplace(state.mergeBusy)) {
-                std::this_thread::yield();
-            }
-            DropOggCache(runData, MergeThread::kWorker);
-        }
-        if (!GenerateOggPair(runData, source)) return;
+        DropOggCache(state, host);
+        if (state.cancelled || !GenerateOggPair(state, host, source)) return;
     }
-    PlayWorker(runData, state.oggIntroSample, state.oggLoopSample, channel, loops);
+    MergeAndPlay(state, host, state.oggIntroSample, state.oggLoopSample, channel, loops);
 }
 
 }  // namespace tornello

@@ -6,28 +6,30 @@
 
 #include <cstdint>
 
-#include "extension/Records.h"
-#include "host/HostRuntime.h"
-#include "playback/MergedSample.h"
+#include "host/HostSnapshot.h"
+#include "playback/RunState.h"
 
 namespace tornello {
 
 // Deletes the cached pair from the bank and empties the cache; nothing
 // happens when the cache is empty. The fill thread may be copying from
-// those very samples, so a running one is ended first (joined on the host's
-// thread, waited for on a worker); it resumes on the next tick and then
-// finds its sources gone. The caller holds mergeBusy, which keeps merges
-// (that convert the cached samples in place) and new fill threads out.
-void DropOggCache(RunData* runData, MergeThread thread);
+// those very samples, so a running one is stopped first; it resumes on the
+// next tick and then finds its sources gone. The caller holds mergeBusy,
+// which keeps merges (that convert the cached samples in place) and new
+// fill threads out.
+void DropOggCache(RunState& state, const HostSnapshot& host);
 
 // Splits the Ogg sample `source` by its loop tags and adds the two images to
 // the bank as the new cached pair. False, with the cache untouched, when the
 // sample cannot be read or is not an Ogg image.
-bool GenerateOggPair(RunData* runData, SampleHandle source);
+bool GenerateOggPair(RunState& state, const HostSnapshot& host, SampleHandle source);
 
-// Body of the oggLoopTag worker: reuses the cached pair of `source` or
-// builds it anew, and plays it through PlayWorker. Clears oggBusy on every
-// way out.
-void OggLoopTagWorker(RunData* runData, SampleHandle source, int32_t channel, int32_t loops);
+// Body of the oggLoopTag worker, which holds oggBusy: waits for mergeBusy
+// (a PlayTornello merge may hold it) and keeps it for the whole job, so
+// that no other merge comes between the import and its play; reuses the
+// cached pair of `source` or builds it anew, and merges and plays it.
+// Clears oggBusy on every way out; gives up when the state is cancelled.
+void OggLoopTagWorker(RunState& state, const HostSnapshot& host, SampleHandle source,
+                      int32_t channel, int32_t loops);
 
 }  // namespace tornello

@@ -1,11 +1,11 @@
 #include "playback/FillThread.h"
 
 #include <chrono>
-#include <thread>
 
 #include "host/HostRuntime.h"
 #include "playback/FillArithmetic.h"
-#include "playback/RunState.h"
+#include "playback/Priming.h"
+#include "wav/SampleBankGuard.h"
 
 namespace tornello {
 namespace {
@@ -77,13 +77,36 @@ void AbandonMergedSample(FillContext& fill, bool lost) {
     state.introShorter = 0;
 }
 
+// Length of a sample's stored image now, or 0 when the host has none.
+uint32_t StoredLengthNow(SampleContext context, SampleHandle handle) {
+    SampleInfoRecord info{};
+    return HostGetSampleInfo(context, handle, &info) == 0 ? 0 : info.ImageLength();
+}
+
+// True when the images as they are stored now still hold the PCM where the
+// merge recorded it. The host may have replaced one with a shorter image
+// (another object's merge converting a shared source, or the game itself);
+// copying by the old geometry would then read or write past its end.
+bool GeometryStillFits(FillContext& fill) {
+    RunState& state = fill.state;
+    const MergeGeometry geometry{state.introDataOffset, state.introDataSize,
+                                 state.mergedDataOffset, state.mergedDataSize};
+    const StoredLengths lengths{StoredLengthNow(fill.context, state.mergedSample),
+                                StoredLengthNow(fill.context, state.introSample),
+                                StoredLengthNow(fill.context, state.loopSample)};
+    return GeometryFits(geometry, lengths);
+}
+
 void RunCycle(FillContext& fill) {
     RunState& state = fill.state;
+    // No sample is replaced or deleted under this cycle's copies.
+    const auto copying = LockStoredImagesForCopying();
     const uint8_t* merged = HostGetSampleData(fill.context, state.mergedSample);
     const uint8_t* intro = HostGetSampleData(fill.context, state.introSample);
     const uint8_t* loop = HostGetSampleData(fill.context, state.loopSample);
     const bool lost =
-        state.generationActive && (merged == nullptr || intro == nullptr || loop == nullptr);
+        state.generationActive && (merged == nullptr || intro == nullptr || loop == nullptr ||
+                                   !GeometryStillFits(fill));
     const bool stopped =
         state.mergedSample > 0 && HostIsSamplePlaying(fill.context, state.mergedSample) == 0;
     if (stopped || lost) AbandonMergedSample(fill, lost);
@@ -104,16 +127,21 @@ void RunCycle(FillContext& fill) {
 
 }  // namespace
 
-uint32_t FillThread(RunData* runData) {
-    RunState& state = *runData->state;
-    FillContext fill{state, HostSampleContextOf(HostRunHeaderOf(runData->Host()))};
+void FillThread(RunState& state, const HostSnapshot& host) {
+    FillContext fill{state, host.context};
     while (state.generationActive) {
-        if (state.stopRequested) break;
+        if (state.fill.StopRequested()) break;
         RunCycle(fill);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (state.fill.SleepUnlessStopped(std::chrono::milliseconds(1))) break;
     }
-    state.fillThread = nullptr;  // last access to the record
-    return 0;
+}
+
+void StartFillThread(RunState& state, const HostSnapshot& host) {
+    // mergeBusy is looked at under the control's lock: a merge claims it
+    // and then stops the fill, so either this start sees the claim or the
+    // merge sees the thread and waits for it.
+    state.fill.Start([&state] { return !state.mergeBusy.load(); },
+                     [&state, host] { FillThread(state, host); });
 }
 
 }  // namespace tornello

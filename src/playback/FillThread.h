@@ -5,13 +5,18 @@
 
 #include <cstdint>
 
-#include "extension/Records.h"
+#include "host/HostSnapshot.h"
+#include "playback/RunState.h"
 
 namespace tornello {
 
 // Body of the fill thread; returns when the fill is done, the merged sample
-// stopped playing, its data vanished, or a stop was requested. Clears
-// fillThread as its last access to the run state.
-uint32_t FillThread(RunData* runData);
+// stopped playing, its data vanished or no longer fits what was recorded,
+// or a stop was requested (state.fill).
+void FillThread(RunState& state, const HostSnapshot& host);
+
+// Host's thread: starts the fill thread of `state` unless one runs or a
+// merge holds mergeBusy.
+void StartFillThread(RunState& state, const HostSnapshot& host);
 
 }  // namespace tornello

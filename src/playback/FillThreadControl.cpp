@@ -1,92 +1,57 @@
 #include "playback/FillThreadControl.h"
 
-#include <chrono>
-#include <functional>
-#include <thread>
-
-#include "playback/FillThread.h"
+#include <utility>
 
 namespace tornello {
-namespace {
 
-// Joins the fill thread object if it holds a thread; one whose thread has
-// cleared fillThread is about to return, so this does not wait long.
-void JoinFillThreadObject(RunState& state) {
-    if (state.fillThreadObject && state.fillThreadObject->joinable()) {
-        state.fillThreadObject->join();
+bool FillThreadControl::Start(const std::function<bool()>& allowed, std::function<void()> body) {
+    std::unique_ptr<ModuleThread> previous;
+    {
+        std::lock_guard lock(mutex_);
+        if (phase_ != Phase::kIdle || !allowed()) return false;
+        previous = std::move(thread_);
+        phase_ = Phase::kRunning;
     }
-}
-
-// Takes back a published handle when no thread runs behind it, or a merge
-// would wait for it forever.
-void WithdrawFillThread(RunState& state) {
-    state.fillThread = nullptr;
-    state.fillThreadObject.reset();
-}
-
-}  // namespace
-
-void StartFillThread(RunData* runData) {
-    RunState& state = *runData->state;
-    if (state.fillThread != nullptr) return;
-    // The previous thread cleared fillThread as its last access; reap it.
-    JoinFillThreadObject(state);
-    // Publish the handle before the thread can clear it.
-    state.fillThreadObject = std::make_unique<std::thread>();
-    state.fillThread = state.fillThreadObject.get();
-    // A merge on a worker may have claimed mergeBusy since the caller
-    // looked. The worker claims it (an exchange) and then reads fillThread;
-    // this thread has published fillThread and now tests mergeBusy with a
-    // read-modify-write that leaves it as it is. Both steps change the one
-    // flag, so one comes first: either this test sees the claim and no
-    // thread starts, or the worker's claim follows this step and then sees
-    // the published handle, and waits for the thread to end.
-    bool idle = false;
-    if (!state.mergeBusy.compare_exchange_strong(idle, false)) {
-        WithdrawFillThread(state);
-        return;
+    // The previous thread has returned from its body; this only reaps it.
+    previous.reset();
+    std::unique_ptr<ModuleThread> thread = ModuleThread::Start([this, body = std::move(body)] {
+        try {
+            body();
+        } catch (...) {
+        }
+        Finished();
+    });
+    std::lock_guard lock(mutex_);
+    if (!thread) {
+        phase_ = Phase::kIdle;
+        changed_.notify_all();
+        return false;
     }
-    try {
-        *state.fillThreadObject = std::thread(FillThread, runData);
-    } catch (...) {
-        WithdrawFillThread(state);
-        return;
+    thread_ = std::move(thread);
+    return true;
+}
+
+void FillThreadControl::Finished() {
+    std::lock_guard lock(mutex_);
+    phase_ = Phase::kIdle;
+    changed_.notify_all();
+}
+
+void FillThreadControl::Stop() {
+    std::unique_ptr<ModuleThread> thread;
+    {
+        std::unique_lock lock(mutex_);
+        if (phase_ == Phase::kRunning) phase_ = Phase::kStopping;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return phase_ == Phase::kIdle; });
+        thread = std::move(thread_);
     }
-    state.fillThreadId =
-        static_cast<uint32_t>(std::hash<std::thread::id>{}(state.fillThreadObject->get_id()));
+    if (thread) thread->Join();
 }
 
-void StopFillThread(RunState& state) {
-    const bool running = state.fillThread != nullptr;
-    if (running) state.stopRequested = true;
-    JoinFillThreadObject(state);
-    if (running) state.stopRequested = false;
-    state.fillThreadObject.reset();
-}
-
-void StopFillThreadFromWorker(RunState& state) {
-    // The caller's claim of mergeBusy came first; see StartFillThread.
-    if (state.fillThread == nullptr) return;
-    state.stopRequested = true;
-    while (state.fillThread != nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    state.stopRequested = false;
-}
-
-void EndFillThread(RunState& state, MergeThread thread) {
-    if (thread == MergeThread::kHost) {
-        StopFillThread(state);
-    } else {
-        StopFillThreadFromWorker(state);
-    }
-}
-
-void WaitForWorkers(RunState& state) {
-    // Polled rather than woken: a worker's last access to the record is the
-    // decrement itself, so nothing of it (not even a wake-up call on the
-    // counter) runs after the record may have been freed.
-    while (state.activeWorkers.load() != 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+bool FillThreadControl::SleepUnlessStopped(std::chrono::milliseconds period) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, period, [this] { return phase_ == Phase::kStopping; });
 }
 
 }  // namespace tornello

@@ -1,37 +1,56 @@
-// Starting and stopping the fill thread of a run object. Starting, and
-// stopping with a join, run on the host's thread only, which keeps at most
-// one fill thread per RunState; a merge on a worker thread ends the fill
-// without joining it (StopFillThreadFromWorker).
+// The life of a run object's fill thread as a small state machine: idle,
+// running, stopping. One control object per RunState, guarded by its own
+// mutex, so that starting, stopping and the thread's own end never race.
+//
+// - Start (host): starts the thread unless one runs, or unless `allowed`
+//   (looked at under the control's lock) says no. A merge that claims
+//   mergeBusy and then calls Stop therefore either keeps a start out or
+//   sees the thread it must wait for.
+// - Stop (any thread): asks a running thread to end, wakes it from its
+//   sleep, waits until its body has returned and joins it. Safe to call
+//   when none runs. Every field the thread wrote stays as it left it.
+// - The thread itself: SleepUnlessStopped between cycles, StopRequested at
+//   the start of a cycle.
 #pragma once
 
-#include "extension/Records.h"
-#include "playback/RunState.h"
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "platform/ModuleThread.h"
 
 namespace tornello {
 
-// Starts the fill thread for `runData` unless one is already running or a
-// merge holds mergeBusy.
-void StartFillThread(RunData* runData);
+class FillThreadControl {
+public:
+    FillThreadControl() = default;
+    ~FillThreadControl() { Stop(); }
+    FillThreadControl(const FillThreadControl&) = delete;
+    FillThreadControl& operator=(const FillThreadControl&) = delete;
 
-// Asks a running fill thread to end and waits for it without a time limit;
-// every field but stopRequested is left as the thread left it.
-void StopFillThread(RunState& state);
+    bool Start(const std::function<bool()>& allowed, std::function<void()> body);
+    void Stop();
 
-// For a merge on a worker thread that holds mergeBusy: asks a running fill
-// thread to end and waits until it has let go of the record (it clears
-// fillThread as its last access). The thread object is not joined here;
-// the host's thread reaps it when it next starts or stops a fill thread.
-// While mergeBusy is held no new fill thread starts.
-void StopFillThreadFromWorker(RunState& state);
+    // A fill thread has been started and its body has not returned yet.
+    // Lock-free reads, so that observers (tests through the real DLL's
+    // memory among them) need no call into the module.
+    bool Running() const { return phase_.load() != Phase::kIdle; }
+    // For the fill thread.
+    bool StopRequested() const { return phase_.load() == Phase::kStopping; }
+    // Sleeps for `period`, or less when a stop is asked; true when it is.
+    bool SleepUnlessStopped(std::chrono::milliseconds period);
 
-// The thread that ends a fill, which decides how it waits for it.
-enum class MergeThread { kHost, kWorker };
+private:
+    enum class Phase { kIdle, kRunning, kStopping };
+    void Finished();
 
-// Ends a running fill thread from the given thread: joined on the host's
-// thread (StopFillThread), waited for on a worker (StopFillThreadFromWorker).
-void EndFillThread(RunState& state, MergeThread thread);
-
-// Waits until no detached worker uses `state` (or its run object) any more.
-void WaitForWorkers(RunState& state);
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::atomic<Phase> phase_{Phase::kIdle};  // written under mutex_
+    std::unique_ptr<ModuleThread> thread_;  // joined by Stop and the next Start
+};
 
 }  // namespace tornello

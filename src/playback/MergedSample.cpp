@@ -2,10 +2,10 @@
 
 #include <limits>
 
-#include "playback/FillThreadControl.h"
 #include "playback/GeneratedName.h"
 #include "playback/Priming.h"
 #include "playback/RunState.h"
+#include "wav/SampleBankGuard.h"
 #include "wav/SampleConversion.h"
 #include "wav/WavFormat.h"
 #include "wav/WavImage.h"
@@ -15,10 +15,6 @@ namespace {
 
 constexpr int32_t kPlayFlags = 16;
 constexpr int32_t kPlayFlagsWithOption = 48;
-
-SampleContext ContextOf(RunData* runData) {
-    return HostSampleContextOf(HostRunHeaderOf(runData->Host()));
-}
 
 // Length of a sample's stored image, or false when the host has none.
 bool StoredLength(SampleContext context, SampleHandle handle, uint32_t& length) {
@@ -46,6 +42,7 @@ void RecordGeometry(RunState& state, const MergeGeometry& geometry) {
 // with nothing copied, when an image is missing or the geometry does not
 // fit; a geometry that does not fit is cleared.
 bool PrimeRecordedPair(SampleContext context, RunState& state) {
+    const auto copying = LockStoredImagesForCopying();
     uint8_t* merged = HostGetSampleData(context, state.mergedSample);
     const uint8_t* intro = HostGetSampleData(context, state.introSample);
     const uint8_t* loop = HostGetSampleData(context, state.loopSample);
@@ -103,16 +100,17 @@ bool StoredFormat(SampleContext context, SampleHandle handle, WavFormat& format)
 // False when the formats still differ (no decoder could convert them).
 // Images without a readable format are left to the later steps, which fail
 // on them.
-bool BringToOneFormat(RunData* runData, SampleContext context, SampleHandle intro,
-                      const char16_t* introName, SampleHandle loop, const char16_t* loopName) {
+bool BringToOneFormat(const HostSnapshot& host, SampleHandle intro, const char16_t* introName,
+                      SampleHandle loop, const char16_t* loopName) {
+    const SampleContext context = host.context;
     WavFormat introFormat;
     WavFormat loopFormat;
     if (!StoredFormat(context, intro, introFormat) || !StoredFormat(context, loop, loopFormat) ||
         SamePcmFormat(introFormat, loopFormat)) {
         return true;
     }
-    ConvertSampleToWav(runData, intro, introName);
-    ConvertSampleToWav(runData, loop, loopName);
+    ConvertSampleToWav(host, intro, introName);
+    ConvertSampleToWav(host, loop, loopName);
     return StoredFormat(context, intro, introFormat) && StoredFormat(context, loop, loopFormat) &&
            SamePcmFormat(introFormat, loopFormat);
 }
@@ -127,11 +125,17 @@ uint32_t ByteRateOf(const uint8_t* image, uint32_t length) {
 // Puts the merged sample into the bank as a copy of the loop's image: over
 // the object's own sample of that name, or as a new sample in place of the
 // object's previous one. False when the name belongs to the intro or the
-// loop itself, which is then stopped.
+// loop itself, which is then stopped, or the loop has no image. Sets
+// `loopLength` to the length of the image copied.
 bool StoreMergedImage(SampleContext context, RunState& state, const char16_t* name,
-                      SampleHandle intro, SampleHandle loop, const uint8_t* loopImage,
-                      uint32_t loopLength) {
+                      SampleHandle intro, SampleHandle loop, uint32_t& loopLength) {
     const SampleHandle found = HostFindSample(context, name);
+    // Another object's fill may copy from a sample of this name, and
+    // another object's merge may replace the loop; no image is replaced or
+    // deleted under these copies, and the loop is read as it stands now.
+    const auto replacing = LockStoredImagesForReplacing();
+    const uint8_t* loopImage = HostGetSampleData(context, loop);
+    if (loopImage == nullptr || !StoredLength(context, loop, loopLength)) return false;
     if (found > 0 && found == state.mergedSample) {
         HostReplaceSample(context, found, name, loopImage, loopLength);
         return true;
@@ -148,12 +152,25 @@ bool StoreMergedImage(SampleContext context, RunState& state, const char16_t* na
     return true;
 }
 
+// Drops what a cancelled merge made: nobody will play a merged sample
+// whose object is gone.
+bool DropCancelledMerge(RunState& state, SampleContext context) {
+    if (state.mergedSample > 0) {
+        const auto replacing = LockStoredImagesForReplacing();
+        HostStopSample(context, state.mergedSample);
+        HostDeleteSample(context, state.mergedSample);
+    }
+    state.mergedSample = 0;
+    state.generationActive = false;
+    RecordGeometry(state, {});
+    return false;
+}
+
 }  // namespace
 
-bool BuildMergedSample(RunData* runData, SampleHandle intro, SampleHandle loop,
-                       MergeThread thread) {
-    RunState& state = *runData->state;
-    const SampleContext context = ContextOf(runData);
+bool BuildMergedSample(RunState& state, const HostSnapshot& host, SampleHandle intro,
+                       SampleHandle loop) {
+    const SampleContext context = host.context;
     char16_t introName[kSampleNameCapacity] = {};
     char16_t loopName[kSampleNameCapacity] = {};
     char16_t mergedName[kSampleNameCapacity] = {};
@@ -161,8 +178,13 @@ bool BuildMergedSample(RunData* runData, SampleHandle intro, SampleHandle loop,
     HostGetSampleName(context, loopName, loop);
     FormatGeneratedName(mergedName, "gen_%d_%d", {intro, loop});
     if (intro <= 0 || loop <= 0) return false;
+    // The merge deletes or replaces the object's merged sample before it
+    // reads the sources: a pair made of it would read freed memory.
+    if (state.mergedSample > 0 && (intro == state.mergedSample || loop == state.mergedSample)) {
+        return false;
+    }
 
-    EndFillThread(state, thread);
+    state.fill.Stop();
     if (state.mergedSample > 0 && state.generationActive) {
         HostStopSample(context, state.mergedSample);
         state.generationActive = false;
@@ -171,52 +193,55 @@ bool BuildMergedSample(RunData* runData, SampleHandle intro, SampleHandle loop,
     state.loopSample = loop;
     RecordGeometry(state, {});  // not built until both images are located
 
-    ConvertSampleToWav(runData, intro, introName);
-    ConvertSampleToWav(runData, loop, loopName);
-    if (!BringToOneFormat(runData, context, intro, introName, loop, loopName)) return false;
+    auto cancelled = [&state] { return state.cancelled.load(); };
+    ConvertSampleToWav(host, intro, introName);
+    if (cancelled()) return false;
+    ConvertSampleToWav(host, loop, loopName);
+    if (cancelled()) return false;
+    if (!BringToOneFormat(host, intro, introName, loop, loopName)) return false;
+    if (cancelled()) return false;
 
-    uint32_t loopLength = 0;
     uint32_t introLength = 0;
-    if (!StoredLength(context, loop, loopLength)) return false;
-    if (!StoredLength(context, intro, introLength)) return false;
-    const uint8_t* introImage = HostGetSampleData(context, intro);
-    const uint8_t* loopImage = HostGetSampleData(context, loop);
-    if (introImage == nullptr || loopImage == nullptr) return false;
-
-    if (!StoreMergedImage(context, state, mergedName, intro, loop, loopImage, loopLength)) {
+    if (!StoredLength(context, intro, introLength) || HostGetSampleData(context, intro) == nullptr) {
         return false;
     }
+    uint32_t loopLength = 0;
+    if (!StoreMergedImage(context, state, mergedName, intro, loop, loopLength)) return false;
     state.generationActive = true;
+    if (cancelled()) return DropCancelledMerge(state, context);
 
-    const uint8_t* mergedImage = HostGetSampleData(context, state.mergedSample);
-    if (mergedImage == nullptr) return false;
     MergeGeometry geometry;
-    if (!LocatePcm(mergedImage, loopLength, geometry.mergedDataOffset, geometry.mergedDataSize) ||
-        !LocatePcm(introImage, introLength, geometry.introDataOffset, geometry.introDataSize)) {
-        return false;
+    {
+        const auto copying = LockStoredImagesForCopying();
+        const uint8_t* mergedImage = HostGetSampleData(context, state.mergedSample);
+        const uint8_t* introImage = HostGetSampleData(context, intro);
+        if (mergedImage == nullptr || introImage == nullptr ||
+            !StoredLength(context, intro, introLength)) {
+            return false;
+        }
+        if (!LocatePcm(mergedImage, loopLength, geometry.mergedDataOffset,
+                       geometry.mergedDataSize) ||
+            !LocatePcm(introImage, introLength, geometry.introDataOffset,
+                       geometry.introDataSize)) {
+            return false;
+        }
+        geometry.mergedByteRate = ByteRateOf(mergedImage, loopLength);
     }
-    geometry.mergedByteRate = ByteRateOf(mergedImage, loopLength);
     RecordGeometry(state, geometry);
     return PrimeRecordedPair(context, state);
 }
 
-bool RestartMerged(RunData* runData, SampleHandle handle) {
-    RunState& state = *runData->state;
+bool RestartMerged(RunState& state, const HostSnapshot& host, SampleHandle handle) {
     if (handle < 1 || handle != state.mergedSample) return false;
-    StopFillThread(state);
-    return PrimeRecordedPair(ContextOf(runData), state);
+    state.fill.Stop();
+    return PrimeRecordedPair(host.context, state);
 }
 
-void PlayMerged(RunData* runData, int32_t channel, int32_t loops) {
-    RunState& state = *runData->state;
+void PlayMerged(const RunState& state, const HostSnapshot& host, int32_t channel, int32_t loops) {
     if (state.mergedSample <= 0) return;
-    HostRunHeader* runHeader = HostRunHeaderOf(runData->Host());
-    const bool option = (HostAppOptionFlags(HostApplicationOf(runHeader)) &
-                         kAppOptionPlayFlags48) != 0;
-    HostPlaySample(HostSoundPlayerOf(HostFunctionTableOf(runHeader)),
-                   HostSampleContextOf(runHeader), state.mergedSample,
-                   HostPlayValueOf(runHeader), option ? kPlayFlagsWithOption : kPlayFlags, loops,
-                   channel);
+    const bool option = (host.optionFlags & kAppOptionPlayFlags48) != 0;
+    HostPlaySample(host.player, host.context, state.mergedSample, host.playValue,
+                   option ? kPlayFlagsWithOption : kPlayFlags, loops, channel);
 }
 
 }  // namespace tornello

@@ -4,21 +4,22 @@
 
 #include <cstdint>
 
-#include "extension/Records.h"
-#include "host/HostRuntime.h"
+#include "host/HostSnapshot.h"
+#include "playback/MergeClaim.h"
+#include "playback/RunState.h"
 
 namespace tornello {
 
-// Claims mergeBusy (and does nothing when a merge already holds it), builds
-// the merged sample of the pair and, when that succeeds, starts it on
-// `channel` with `loops`; clears mergeBusy. Returns 0. Runs on a worker
-// thread: the one StartPlayWorker starts, or the Ogg worker's own.
-int32_t PlayWorker(RunData* runData, SampleHandle intro, SampleHandle loop, int32_t channel,
-                   int32_t loops);
+// With mergeBusy held by `claim`: builds the merged sample of the pair and,
+// when that succeeds and the state has not been cancelled, starts it on
+// `channel` with `loops`. Runs on a worker thread.
+void MergeAndPlay(RunState& state, const HostSnapshot& host, SampleHandle intro,
+                  SampleHandle loop, int32_t channel, int32_t loops);
 
-// On the host's thread: starts PlayWorker on a counted, detached thread and
-// returns at once. False when no thread could be started.
-bool StartPlayWorker(RunData* runData, SampleHandle intro, SampleHandle loop, int32_t channel,
-                     int32_t loops);
+// Host's thread: starts MergeAndPlay on a worker that takes over `claim`
+// (mergeBusy, claimed by the action) and returns at once. When no thread
+// can be started the claim is released here.
+void StartPlayWorker(const RunStateRef& state, MergeClaim claim, const HostSnapshot& host,
+                     SampleHandle intro, SampleHandle loop, int32_t channel, int32_t loops);
 
 }  // namespace tornello

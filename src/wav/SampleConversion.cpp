@@ -3,9 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "platform/RiffWriter.h"
 #include "wav/LittleEndian.h"
+#include "wav/SampleBankGuard.h"
 
 namespace tornello {
 namespace {
@@ -126,29 +128,45 @@ bool WriteImage(uint8_t* image, uint32_t imageSize, const HostFormatRecord& form
            writer.Ascend() && writer.Ascend() && writer.Close();
 }
 
-}  // namespace
+// True when the sample's stored image already holds exactly these bytes.
+bool SameAsStored(SampleContext context, SampleHandle handle, const uint8_t* image,
+                  uint32_t length) {
+    SampleInfoRecord info{};
+    if (HostGetSampleInfo(context, handle, &info) == 0 || info.ImageLength() != length) {
+        return false;
+    }
+    const uint8_t* stored = HostGetSampleData(context, handle);
+    return stored != nullptr && std::memcmp(stored, image, length) == 0;
+}
 
-bool ConvertSampleToWav(RunData* runData, SampleHandle handle, const char16_t* name) {
-    if (runData == nullptr) return false;
-    HostRunHeader* runHeader = HostRunHeaderOf(runData->Host());
-    const SampleContext context = HostSampleContextOf(runHeader);
+// The sample's image decoded and written as a layout B image.
+struct ConvertedImage {
+    ZeroedBuffer bytes;
+    uint32_t size = 0;
+};
+
+// Decodes the stored image of `handle` into a new layout B image; empty when
+// it cannot be converted. The stored image is read under the shared lock, so
+// that no other thread replaces it while the decoder reads it.
+ConvertedImage DecodeAsWav(const HostSnapshot& host, SampleHandle handle) {
+    const SampleContext context = host.context;
+    const auto reading = LockStoredImagesForCopying();
 
     SampleInfoRecord info{};
-    if (HostGetSampleInfo(context, handle, &info) == 0) return false;
+    if (HostGetSampleInfo(context, handle, &info) == 0) return {};
     const uint32_t length = info.ImageLength();
     const uint8_t* image = HostGetSampleData(context, handle);
-    if (image == nullptr) return false;
+    if (image == nullptr) return {};
 
     const int type = DetectType(image, length);
-    if (type < 0) return false;
+    if (type < 0) return {};
 
-    HostFunctionTable* table = HostFunctionTableOf(runHeader);
-    HostSoundFormatRegistry* registry = table == nullptr ? nullptr : HostSoundRegistryOf(table);
-    if (registry == nullptr) return false;
+    HostSoundFormatRegistry* registry = host.registry;
+    if (registry == nullptr) return {};
     const int32_t position = FindFormat(*registry, kTypeNames[type]);
-    if (position < 0) return false;
+    if (position < 0) return {};
     HostSoundDecoder* decoder = registry->CreateDecoder(position);
-    if (decoder == nullptr) return false;
+    if (decoder == nullptr) return {};
 
     DecodingSession session(decoder, image, length);
     session.Decoder().Open(session.Stream());
@@ -170,11 +188,11 @@ bool ConvertSampleToWav(RunData* runData, SampleHandle handle, const char16_t* n
     const uint32_t pcmSize = session.Decoder().GetDataSize();
     // Nothing decoded (also a decoder that could not open the image): the
     // stored sample stays as it was rather than becoming silence.
-    if (pcmSize == 0 || pcmSize > UINT32_MAX - kImageOverhead) return false;
+    if (pcmSize == 0 || pcmSize > UINT32_MAX - kImageOverhead) return {};
     if (type == kTypeWav && pcmSize != sizeBefore) converting = true;
 
     ZeroedBuffer pcm = AllocateZeroed(pcmSize);
-    if (!pcm) return false;
+    if (!pcm) return {};
     session.Decoder().SetPosition(0);
     uint32_t bytesRead = 0;
     if (converting) {
@@ -185,11 +203,19 @@ bool ConvertSampleToWav(RunData* runData, SampleHandle handle, const char16_t* n
 
     const uint32_t imageSize = pcmSize + kImageOverhead;
     ZeroedBuffer wav = AllocateZeroed(imageSize);
-    if (!wav) return false;
-    if (!WriteImage(wav.get(), imageSize, format, pcm.get(), pcmSize)) return false;
-    pcm.reset();
+    if (!wav) return {};
+    if (!WriteImage(wav.get(), imageSize, format, pcm.get(), pcmSize)) return {};
+    return {std::move(wav), imageSize};
+}
 
-    HostReplaceSample(context, handle, name, wav.get(), imageSize);
+}  // namespace
+
+bool ConvertSampleToWav(const HostSnapshot& host, SampleHandle handle, const char16_t* name) {
+    const ConvertedImage converted = DecodeAsWav(host, handle);
+    if (!converted.bytes) return false;
+    const auto replacing = LockStoredImagesForReplacing();
+    if (SameAsStored(host.context, handle, converted.bytes.get(), converted.size)) return false;
+    HostReplaceSample(host.context, handle, name, converted.bytes.get(), converted.size);
     return true;
 }
 

@@ -2,8 +2,7 @@
 // of layout B, through the host's own decoders.
 #pragma once
 
-#include "extension/Records.h"
-#include "host/HostRuntime.h"
+#include "host/HostSnapshot.h"
 
 namespace tornello {
 
@@ -14,9 +13,12 @@ namespace tornello {
 // 16-bit; Ogg and MP3 keep the decoder's format. Returns true when the
 // sample was replaced; false leaves it as it was: an unknown type, no
 // usable registry entry, a sample the host cannot describe, nothing
-// decoded, or memory or a write that failed.
+// decoded, or memory or a write that failed. An image that would come out
+// byte for byte as it is stored (a source converted before) is not
+// replaced either: another object's fill may be copying from it.
 //
-// Runs on whichever thread builds a merged sample; takes no lock.
-bool ConvertSampleToWav(RunData* runData, SampleHandle handle, const char16_t* name);
+// Runs on whichever thread builds a merged sample; the replacement holds
+// the module-wide lock of stored images exclusively.
+bool ConvertSampleToWav(const HostSnapshot& host, SampleHandle handle, const char16_t* name);
 
 }  // namespace tornello

@@ -45,9 +45,9 @@ protected:
 
 TEST_F(FillLifecycle, ATickStartsTheFillAndDestroyStopsItWhereItWas) {
     Session::RunObject* object = ObjectMidFill();
-    EXPECT_EQ(object->State()->fillThread, nullptr);
+    EXPECT_FALSE(object->State()->fill.Running());
     session.HandleRunObject(object);
-    EXPECT_NE(object->State()->fillThread, nullptr);
+    EXPECT_TRUE(object->State()->fill.Running());
     session.HandleRunObject(object);  // one thread per object
 
     host.optionFlags = 1;  // the music goes on through the frame change
@@ -56,14 +56,14 @@ TEST_F(FillLifecycle, ATickStartsTheFillAndDestroyStopsItWhereItWas) {
 
     Session::RunObject* next = session.CreateRunObject(u"music", true);
     tornello::RunState& carried = *next->State();
-    EXPECT_EQ(carried.fillThread, nullptr);
-    EXPECT_FALSE(carried.stopRequested);
+    EXPECT_FALSE(carried.fill.Running());
+    EXPECT_FALSE(carried.fill.StopRequested());
     EXPECT_TRUE(carried.generationActive);
     EXPECT_EQ(carried.fillState, tornello::kFillIntro);
     EXPECT_EQ(session.Expression(next, 0), tornello::kFillIntro);
 
     session.HandleRunObject(next);
-    EXPECT_NE(carried.fillThread, nullptr);
+    EXPECT_TRUE(carried.fill.Running());
     session.DestroyRunObject(next, 0);
     EXPECT_TRUE(host.bank.Contains(merged));
 }

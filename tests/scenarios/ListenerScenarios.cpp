@@ -91,7 +91,7 @@ protected:
         const uint64_t renderMs =
             (introPcm.size() + 2 * loopPcm.size()) * 1000 / bytesPerSecond + 2 * kFrameMs;
         simhost::Lockstep lockstep(host.player);
-        auto fillGone = [this] { return State().fillThread == nullptr; };
+        auto fillGone = [this] { return !State().fill.Running(); };
         auto noteStatus = [&] {
             const int32_t status = session.Expression(object, kGetGeneratingStatus);
             if (result.statuses.empty() || result.statuses.back() != status) {

@@ -170,9 +170,9 @@ TEST_F(MergedSample, PlayTornelloMergesOnAWorkerAndPlaysLooped) {
     EXPECT_TRUE(host.player.IsPlaying(merged));
 
     // The next tick starts the fill.
-    EXPECT_EQ(state.fillThread, nullptr);
+    EXPECT_FALSE(state.fill.Running());
     session.HandleRunObject(object);
-    EXPECT_NE(state.fillThread, nullptr);
+    EXPECT_TRUE(state.fill.Running());
 }
 
 TEST_F(MergedSample, PlayFlagsFollowTheApplicationOption) {
@@ -256,15 +256,15 @@ TEST_F(MergedSample, ThePairAlreadyBuiltIsPrimedAgainAndRestartedOnTheHostsThrea
     // A restart while the fill thread runs ends that thread first; the next
     // tick starts a new one.
     session.HandleRunObject(object);
-    ASSERT_NE(state.fillThread, nullptr);
+    ASSERT_TRUE(state.fill.Running());
     state.fillState = tornello::kFillLoop;
     Play(intro, loop, 4, 3);
-    EXPECT_EQ(state.fillThread, nullptr);
-    EXPECT_FALSE(state.stopRequested);
+    EXPECT_FALSE(state.fill.Running());
+    EXPECT_FALSE(state.fill.StopRequested());
     EXPECT_EQ(state.fillState, tornello::kFillPrimed);
     EXPECT_EQ(host.player.PlayCalls().size(), 3u);
     session.HandleRunObject(object);
-    EXPECT_NE(state.fillThread, nullptr);
+    EXPECT_TRUE(state.fill.Running());
 }
 
 TEST_F(MergedSample, PreLoadWaitsForAnOggImportButPlayTornelloDoesNot) {
@@ -302,8 +302,8 @@ TEST_F(MergedSample, SwitchingPairsDeletesTheOldMergedSample) {
         EXPECT_EQ(host.bank.Find(MergedName(newIntro, newLoop)), now);
         const auto stops = host.player.StopCalls();
         EXPECT_NE(std::find(stops.begin(), stops.end(), before), stops.end());
-        EXPECT_EQ(state.fillThread, nullptr);
-        EXPECT_FALSE(state.stopRequested);
+        EXPECT_FALSE(state.fill.Running());
+        EXPECT_FALSE(state.fill.StopRequested());
         EXPECT_EQ(state.fillState, tornello::kFillPrimed);
         return now;
     };
@@ -312,7 +312,7 @@ TEST_F(MergedSample, SwitchingPairsDeletesTheOldMergedSample) {
     AwaitWorkers();
     const int32_t first = state.mergedSample;
     session.HandleRunObject(object);
-    ASSERT_NE(state.fillThread, nullptr);
+    ASSERT_TRUE(state.fill.Running());
 
     Play(otherIntro, otherLoop);
     AwaitWorkers();
@@ -320,7 +320,7 @@ TEST_F(MergedSample, SwitchingPairsDeletesTheOldMergedSample) {
     EXPECT_EQ(state.mergedDataSize, 5000);
     EXPECT_TRUE(host.player.IsPlaying(second));
     session.HandleRunObject(object);
-    ASSERT_NE(state.fillThread, nullptr);
+    ASSERT_TRUE(state.fill.Running());
 
     PreLoad(intro, loop);
     expectSwitched(second, intro, loop);
@@ -357,28 +357,6 @@ TEST_F(MergedSample, AFailedMergeIsNotPrimedFromStaleOffsets) {
     AwaitWorkers();
     EXPECT_EQ(host.bank.Image(merged), mergedImage);
     EXPECT_TRUE(host.player.PlayCalls().empty());
-}
-
-// DestroyRunObject waits for a worker that still merges: once it returns,
-// the merge is complete and the destroy has stopped what the worker played.
-// A long conversion keeps the worker busy, but the outcome is the same
-// whether it has finished before the destroy or not.
-TEST_F(MergedSample, DestroyWaitsForARunningWorker) {
-    const int32_t intro = Add(u"intro", PcmWav(2, 48000, Sine(2, 48000, 96000, 441, 0.5)));
-    const int32_t loop = Add(u"loop", PcmWav(2, 48000, Sine(2, 48000, 48000, 441, 0.5)));
-    Play(intro, loop);
-    session.DestroyRunObject(object, 0);
-    object = nullptr;
-
-    const int32_t merged = host.bank.Find(MergedName(intro, loop));
-    ASSERT_GT(merged, 0);
-    const auto calls = host.player.PlayCalls();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].handle, merged);
-    EXPECT_FALSE(host.player.IsPlaying(merged));
-    const auto stops = host.player.StopCalls();
-    ASSERT_FALSE(stops.empty());
-    EXPECT_EQ(stops.back(), merged);
 }
 
 }  // namespace

@@ -178,11 +178,10 @@ TEST_F(Scenario, FreshRunState) {
     }
     EXPECT_EQ(state.oggSourceSample, -1);
     EXPECT_FALSE(state.generationActive);
-    EXPECT_FALSE(state.stopRequested);
+    EXPECT_FALSE(state.fill.StopRequested());
     EXPECT_FALSE(state.mergeBusy);
     EXPECT_FALSE(state.oggBusy);
-    EXPECT_EQ(state.fillThread, nullptr);
-    EXPECT_EQ(state.fillThreadId, 0u);
+    EXPECT_FALSE(state.fill.Running());
     EXPECT_EQ(session.Expression(object, 0), 0);
     session.EndApp();
 }

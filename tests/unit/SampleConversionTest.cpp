@@ -54,7 +54,9 @@ protected:
     int32_t Add(const std::vector<uint8_t>& image) {
         return host.bank.Add(u"sample", image.data(), static_cast<uint32_t>(image.size()));
     }
-    bool Convert(int32_t handle) { return ConvertSampleToWav(runData(), handle, u"renamed"); }
+    bool Convert(int32_t handle) {
+        return ConvertSampleToWav(TakeHostSnapshot(runData()->Host()), handle, u"renamed");
+    }
     std::vector<uint8_t> Image(int32_t handle) { return host.bank.Image(handle); }
 
     // Checks the layout B header and returns the PCM.
@@ -161,13 +163,17 @@ TEST_F(Conversion, WavSourcesAreBroughtTo44100MonoSixteenBit) {
     }
 }
 
-TEST_F(Conversion, ConvertingAConvertedSampleKeepsIt) {
+// A converted sample would come out byte for byte as it is: it is not
+// replaced, so that a fill copying from it elsewhere keeps its image.
+TEST_F(Conversion, ConvertingAConvertedSampleLeavesItInPlace) {
     const auto source = fixtures::Sine(48000, 4800, 441, {0.5, 0.5});
     const int32_t handle = Add(fixtures::EncodeWav({1, 16, 2, 48000}, source));
     ASSERT_TRUE(Convert(handle));
     const std::vector<uint8_t> first = Image(handle);
-    ASSERT_TRUE(Convert(handle));
+    const uint8_t* stored = host.bank.Data(handle);
+    EXPECT_FALSE(Convert(handle));
     EXPECT_EQ(Image(handle), first);
+    EXPECT_EQ(host.bank.Data(handle), stored);
 }
 
 TEST_F(Conversion, OggAndMp3KeepTheirDecodersFormat) {
@@ -236,7 +242,8 @@ TEST_F(Conversion, LeavesUnknownAndUnusableSamplesAlone) {
     // Empty images and unknown handles: no info or no data to read.
     EXPECT_FALSE(Convert(Add({})));
     EXPECT_FALSE(Convert(999));
-    EXPECT_FALSE(ConvertSampleToWav(nullptr, Add(wav), u"x"));
+    // A host that gives no registry.
+    EXPECT_FALSE(ConvertSampleToWav(HostSnapshot{host.context}, Add(wav), u"x"));
 }
 
 // A registry entry that records which position made a decoder.

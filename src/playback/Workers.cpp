@@ -1,0 +1,99 @@
+#include "playback/Workers.h"
+
+#include <condition_variable>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+#include "platform/ModuleThread.h"
+
+namespace tornello {
+namespace {
+
+struct Worker {
+    RunStateRef state;  // dropped when the worker is reaped
+    std::unique_ptr<ModuleThread> thread;
+    bool finished = false;
+};
+
+struct WorkerList {
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::list<Worker> workers;
+};
+
+WorkerList& Workers() {
+    static WorkerList list;
+    return list;
+}
+
+// Takes the finished workers out of the list (under its lock), so that
+// they are joined and their states let go outside it.
+std::list<Worker> TakeFinished(WorkerList& list) {
+    std::list<Worker> done;
+    for (auto it = list.workers.begin(); it != list.workers.end();) {
+        auto next = std::next(it);
+        if (it->finished) done.splice(done.end(), list.workers, it);
+        it = next;
+    }
+    return done;
+}
+
+}  // namespace
+
+bool StartWorker(const RunStateRef& state, std::function<void(RunState&)> body) {
+    WorkerList& list = Workers();
+    std::list<Worker> done;
+    std::list<Worker>::iterator entry;
+    {
+        std::lock_guard lock(list.mutex);
+        done = TakeFinished(list);
+        entry = list.workers.emplace(list.workers.end(), Worker{state, nullptr, false});
+    }
+    done.clear();  // joins threads that have returned; may free their states
+    RunState& target = *state;
+    ++target.activeWorkers;
+    std::unique_ptr<ModuleThread> thread =
+        ModuleThread::Start([&list, entry, &target, body = std::move(body)] {
+            try {
+                body(target);
+            } catch (...) {
+                // Nothing leaves a worker as an exception; what the body
+                // claimed it releases on the way out.
+            }
+            --target.activeWorkers;
+            std::lock_guard lock(list.mutex);
+            entry->finished = true;
+            list.finished.notify_all();
+        });
+    std::lock_guard lock(list.mutex);
+    if (!thread) {
+        --target.activeWorkers;
+        list.workers.erase(entry);
+        return false;
+    }
+    entry->thread = std::move(thread);
+    return true;
+}
+
+void CancelAndJoinWorkers() {
+    WorkerList& list = Workers();
+    std::list<Worker> all;
+    {
+        std::unique_lock lock(list.mutex);
+        for (Worker& worker : list.workers) {
+            if (!worker.finished) worker.state->Cancel();
+        }
+        list.finished.wait(lock, [&list] {
+            for (const Worker& worker : list.workers) {
+                if (!worker.finished) return false;
+            }
+            return true;
+        });
+        all.splice(all.end(), list.workers);
+    }
+    all.clear();
+}
+
+}  // namespace tornello

@@ -1,0 +1,26 @@
+// The module's worker threads: the play worker and the Ogg worker, which
+// merge (and import) off the host's thread. A worker holds a counted
+// reference to its RunState and a snapshot of the host's values, so the
+// host's thread never waits for it: DestroyRunObject cancels it and
+// returns. The module keeps a list of its workers, so that the end of an
+// application run can cancel those still running and wait for them before
+// the host's sound bank goes away.
+#pragma once
+
+#include <functional>
+
+#include "playback/RunState.h"
+
+namespace tornello {
+
+// Host's thread: runs `body` on a new module thread with `state` kept alive
+// until it returns; counted in state.activeWorkers while it runs. False,
+// with `body` not run, when no thread could be started. Finished workers
+// are reaped here.
+bool StartWorker(const RunStateRef& state, std::function<void(RunState&)> body);
+
+// Host's thread, at the end of an application run: cancels every running
+// worker, waits until each has returned, and reaps them all.
+void CancelAndJoinWorkers();
+
+}  // namespace tornello

@@ -1,0 +1,294 @@
+// Lifetimes of run states against the threads that use them: the host's
+// thread never waits for a merge, a worker whose object went away drops
+// what it made, a global object's state carries a running merge into the
+// next frame, two objects may share a source, and no exception reaches the
+// host. The simulated host holds a worker at a step (its decoder factory)
+// so that the order of events is fixed, not left to timing.
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "simhost/IdealStream.h"
+#include "simhost/Lockstep.h"
+#include "simhost/PcmLayout.h"
+#include "simhost/SoundFormatRegistry.h"
+#include "tests/scenarios/driver/ObjectScenario.h"
+#include "tests/scenarios/driver/SoundFixtures.h"
+
+namespace scenarios {
+namespace {
+
+using simhost::NumberParam;
+using simhost::SampleParam;
+using simhost::SoundFormatRegistry;
+
+constexpr int kPlayTornello = 0;
+constexpr int kTornelloPreLoad = 3;
+constexpr int32_t kChannel = 2;
+
+std::u16string MergedNameOf(int32_t intro, int32_t loop) {
+    const std::string text = "gen_" + std::to_string(intro) + "_" + std::to_string(loop);
+    return std::u16string(text.begin(), text.end());
+}
+
+// A step at which a worker waits until the test lets it go. It records the
+// order of what happened, so that a destroy that waited for the worker
+// shows as "released" before "destroy returned" instead of hanging: the
+// gate lets go by itself after a minute.
+class Gate {
+public:
+    void Pass() {
+        std::unique_lock lock(mutex_);
+        events_.push_back("worker held");
+        changed_.notify_all();
+        if (!changed_.wait_for(lock, std::chrono::minutes(1), [this] { return open_; })) {
+            events_.push_back("gave up waiting");
+        }
+    }
+    void WaitUntilHeld() {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, std::chrono::minutes(1), [this] { return !events_.empty(); });
+    }
+    void Note(const std::string& event) {
+        std::lock_guard lock(mutex_);
+        events_.push_back(event);
+    }
+    void Open() {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        events_.push_back("released");
+        changed_.notify_all();
+    }
+    std::vector<std::string> Events() {
+        std::lock_guard lock(mutex_);
+        return events_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = false;
+    std::vector<std::string> events_;
+};
+
+// The standard registry, with a "wav" entry whose decoder is made only once
+// the gate lets the worker go.
+std::unique_ptr<SoundFormatRegistry> GatedRegistry(Gate& gate) {
+    auto wav = SoundFormatRegistry::DecoderFor(u"wav");
+    std::vector<SoundFormatRegistry::Entry> entries;
+    entries.push_back({u"aiff", {}});
+    entries.push_back({u"wav", [&gate, wav] {
+                           gate.Pass();
+                           return wav();
+                       }});
+    entries.push_back({u"ogg", SoundFormatRegistry::DecoderFor(u"ogg")});
+    entries.push_back({u"mp3", SoundFormatRegistry::DecoderFor(u"mp3")});
+    return std::make_unique<SoundFormatRegistry>(std::move(entries));
+}
+
+class Lifetime : public ObjectScenario {
+protected:
+    void Play(simhost::Session::RunObject* on, int32_t intro, int32_t loop) {
+        session.RunAction(on, kPlayTornello, {SampleParam(intro), SampleParam(loop),
+                                              NumberParam(kChannel), NumberParam(0)});
+    }
+
+    // Renders the rest of a fill and returns how the heard stream compares
+    // with the pair as the bank holds it.
+    simhost::SeamComparison Listen(simhost::Session::RunObject* on, int32_t intro, int32_t loop) {
+        const int32_t merged = on->State()->mergedSample;
+        simhost::Lockstep lockstep(host.player);
+        auto fillGone = [on] { return !on->State()->fill.Running(); };
+        for (int tick = 0; tick < 200 && on->State()->fillState != tornello::kFillIdle; ++tick) {
+            session.HandleRunObject(on);
+            EXPECT_TRUE(lockstep.Advance(16, merged, fillGone));
+        }
+        EXPECT_EQ(on->State()->fillState, tornello::kFillIdle);
+        auto pcm = [this](int32_t handle) {
+            return host.bank.Inspect(handle, [](const uint8_t* image, size_t length) {
+                std::vector<uint8_t> bytes;
+                if (auto layout = simhost::ReadPcmLayout(image, length)) {
+                    bytes.assign(image + layout->dataOffset,
+                                 image + layout->dataOffset + layout->dataSize);
+                }
+                return bytes;
+            });
+        };
+        return simhost::CompareWithIdeal(host.player.Heard(kChannel), pcm(intro), pcm(loop));
+    }
+
+    std::vector<uint8_t> IntroWav() { return PcmWav(2, 48000, Sine(2, 48000, 24000, 300, 0.4)); }
+    std::vector<uint8_t> LoopWav() { return PcmWav(2, 48000, Sine(2, 48000, 9600, 500, 0.4)); }
+};
+
+// The host's thread returns from DestroyRunObject while the worker is still
+// held in its merge; the worker, cancelled, then adds nothing that stays
+// and plays nothing.
+TEST_F(Lifetime, DestroyDuringAMergeReturnsAtOnce) {
+    Gate gate;
+    registry = GatedRegistry(gate);
+    host.registry = registry.get();
+    const int32_t intro = Add(u"intro", IntroWav());
+    const int32_t loop = Add(u"loop", LoopWav());
+    Play(object, intro, loop);
+    gate.WaitUntilHeld();
+    session.DestroyRunObject(object, 0);
+    object = nullptr;
+    gate.Note("destroy returned");
+    gate.Open();
+    session.EndApp();  // waits for the module's workers
+
+    EXPECT_EQ(gate.Events(),
+              (std::vector<std::string>{"worker held", "destroy returned", "released"}));
+    EXPECT_EQ(host.bank.Find(MergedNameOf(intro, loop)), 0);
+    EXPECT_TRUE(host.player.PlayCalls().empty());
+    EXPECT_EQ(host.bank.Count(), 2u);
+}
+
+// A global object's state goes into the store with its merge still running;
+// the next frame's object of the same name takes it over and, once the
+// worker is done, plays and fills the pair.
+TEST_F(Lifetime, AGlobalObjectCarriesARunningMergeIntoTheNextFrame) {
+    Gate gate;
+    registry = GatedRegistry(gate);
+    host.registry = registry.get();
+    session.DestroyRunObject(object, 0);
+    object = session.CreateRunObject(u"music", true);
+    const int32_t intro = Add(u"intro", IntroWav());
+    const int32_t loop = Add(u"loop", LoopWav());
+    Play(object, intro, loop);
+    gate.WaitUntilHeld();
+    session.DestroyRunObject(object, 1);
+    gate.Note("destroy returned");
+    object = session.CreateRunObject(u"music", true);
+    gate.Open();
+    AwaitWorkers();
+
+    // (The gate holds the worker again at the loop's conversion, once open.)
+    const std::vector<std::string> events = gate.Events();
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + 3),
+              (std::vector<std::string>{"worker held", "destroy returned", "released"}));
+    ASSERT_GT(State().mergedSample, 0);
+    EXPECT_TRUE(host.player.IsPlaying(State().mergedSample));
+    const simhost::SeamComparison seam = Listen(object, intro, loop);
+    EXPECT_TRUE(seam.Seamless()) << seam.differing << " bytes differ, first at "
+                                 << seam.firstDifference;
+}
+
+// While a worker holds the merge of a new pair, PlayTornello of the pair
+// that is built does nothing: the flag is claimed before the same-pair
+// test, so no worker can finish in between and have the wrong pair
+// restarted. Once the worker is done, the new pair plays.
+TEST_F(Lifetime, ARestartWaitsForNoMergeAndRestartsNoOtherPair) {
+    const int32_t intro1 = Add(u"intro1", NoiseWav(17640, 1));
+    const int32_t loop1 = Add(u"loop1", NoiseWav(8820, 2));
+    Play(object, intro1, loop1);
+    AwaitWorkers();
+    const int32_t merged1 = State().mergedSample;
+    ASSERT_GT(merged1, 0);
+
+    Gate gate;
+    registry = GatedRegistry(gate);
+    host.registry = registry.get();
+    const int32_t intro2 = Add(u"intro2", NoiseWav(17640, 3));
+    const int32_t loop2 = Add(u"loop2", NoiseWav(8820, 4));
+    Play(object, intro2, loop2);
+    gate.WaitUntilHeld();
+    const size_t playsBefore = host.player.PlayCalls().size();
+    Play(object, intro1, loop1);  // the built pair, while the merge runs
+    EXPECT_EQ(host.player.PlayCalls().size(), playsBefore);
+    gate.Open();
+    AwaitWorkers();
+
+    EXPECT_EQ(State().introSample, intro2);
+    EXPECT_EQ(State().loopSample, loop2);
+    const auto plays = host.player.PlayCalls();
+    ASSERT_EQ(plays.size(), playsBefore + 1);
+    EXPECT_EQ(plays.back().handle, State().mergedSample);
+    EXPECT_EQ(host.bank.Name(State().mergedSample), MergedNameOf(intro2, loop2));
+}
+
+// Two objects share an intro: A fills from it while B's merge converts it
+// to another format (B's loop is mono). B's conversion waits for A's copy
+// in progress, and A, finding its intro no longer holds what it recorded,
+// ends its fill as data lost instead of reading past the new image.
+// Repeated, for the sanitizers to watch the race from many sides.
+TEST_F(Lifetime, TwoObjectsSharingAnIntroNeverCopyPastItsImage) {
+    const auto introOgg = FixtureFile("pair-ogg44-intro-long.ogg");
+    const auto loopOgg = FixtureFile("pair-ogg44-loop.ogg");
+    ASSERT_FALSE(introOgg.empty());
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const int32_t intro = Add(u"intro", introOgg);
+        const int32_t loopA = Add(u"loopA", loopOgg);
+        const int32_t loopB = Add(u"loopB", PcmWav(1, 44100, Sine(1, 44100, 4410, 700, 0.4)));
+        Play(object, intro, loopA);
+        AwaitWorkers();
+        const int32_t mergedA = State().mergedSample;
+        simhost::Lockstep lockstep(host.player);
+        auto fillGone = [this] { return !State().fill.Running(); };
+        for (int tick = 0; tick < 3; ++tick) {
+            session.HandleRunObject(object);
+            ASSERT_TRUE(lockstep.Advance(16, mergedA, fillGone));
+        }
+        simhost::Session::RunObject* other = session.CreateRunObject(u"other", false);
+        session.RunAction(other, kPlayTornello, {SampleParam(intro), SampleParam(loopB),
+                                                 NumberParam(kChannel + 1), NumberParam(0)});
+        // A fills on while B converts the intro under it.
+        for (int tick = 0; tick < 40 && other->State()->activeWorkers.load() != 0; ++tick) {
+            session.HandleRunObject(object);
+            ASSERT_TRUE(lockstep.Advance(16, mergedA, fillGone));
+        }
+        for (int poll = 0; poll < 60000 && other->State()->activeWorkers.load() != 0; ++poll) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        for (int tick = 0; tick < 5; ++tick) {
+            session.HandleRunObject(object);
+            ASSERT_TRUE(lockstep.Advance(16, mergedA, fillGone));
+        }
+        // B brought the shared intro to mono; A's intro changed format
+        // under it: its fill gave up as data lost (or had already finished
+        // before the change).
+        simhost::PcmLayout introFormat;
+        host.bank.Inspect(intro, [&introFormat](const uint8_t* image, size_t length) {
+            if (auto layout = simhost::ReadPcmLayout(image, length)) introFormat = *layout;
+            return 0;
+        });
+        EXPECT_EQ(introFormat.channels, 1);
+        const int32_t status = State().fillState;
+        EXPECT_TRUE(status == tornello::kFillDataLost || status == tornello::kFillIdle) << status;
+        session.DestroyRunObject(other, 0);
+        session.DestroyRunObject(object, 0);
+        object = session.CreateRunObject(u"music", false);
+    }
+}
+
+// A pair that names the object's own merged sample is refused before
+// anything is stopped or deleted: the merge would read the image it has
+// just replaced.
+TEST_F(Lifetime, APairMadeOfTheOwnMergedSampleIsRefused) {
+    const int32_t intro = Add(u"intro", NoiseWav(17640, 5));
+    const int32_t loop = Add(u"loop", NoiseWav(8820, 6));
+    Play(object, intro, loop);
+    AwaitWorkers();
+    const int32_t merged = State().mergedSample;
+    ASSERT_GT(merged, 0);
+    const auto image = host.bank.Image(merged);
+    for (const auto& [i, l] : {std::pair{merged, loop}, std::pair{intro, merged},
+                               std::pair{merged, merged}}) {
+        session.RunAction(object, kTornelloPreLoad, {SampleParam(i), SampleParam(l)});
+        EXPECT_EQ(State().mergedSample, merged);
+        EXPECT_TRUE(host.bank.Contains(merged));
+        EXPECT_TRUE(host.player.IsPlaying(merged));
+    }
+    EXPECT_EQ(State().introSample, intro);
+    EXPECT_EQ(State().loopSample, loop);
+}
+
+}  // namespace
+}  // namespace scenarios
