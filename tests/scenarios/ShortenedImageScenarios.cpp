@@ -1,0 +1,81 @@
+// The host replaces a sample that a running fill copies from or into with a
+// shorter image (the game itself, or another object's merge converting a
+// shared source). The fill must notice at its next cycle, copy nothing past
+// the new image, remove the merged sample and end as data lost (-1); under
+// the address sanitizer any copy past the image would be reported.
+#include <string>
+#include <vector>
+
+#include "simhost/Lockstep.h"
+#include "tests/scenarios/driver/ObjectScenario.h"
+#include "tests/scenarios/driver/SoundFixtures.h"
+
+namespace scenarios {
+namespace {
+
+using simhost::NumberParam;
+using simhost::SampleParam;
+
+constexpr int kPlayTornello = 0;
+constexpr int32_t kChannel = 1;
+
+enum class Shortened { kIntro, kLoop, kMerged };
+
+struct ShortenCase {
+    const char* name;
+    Shortened which;
+    int32_t phase;  // the fill state in which the image is replaced
+};
+
+class ShortenedImage : public ObjectScenario, public ::testing::WithParamInterface<ShortenCase> {};
+
+TEST_P(ShortenedImage, EndsTheFillAsDataLost) {
+    const ShortenCase& c = GetParam();
+    // An intro of four loops, so that the fill streams the intro (2) for a
+    // while before it streams the loop (3).
+    const int32_t intro = Add(u"intro", NoiseWav(4 * 17640, 7));
+    const int32_t loop = Add(u"loop", NoiseWav(17640, 8));
+    session.RunAction(object, kPlayTornello, {SampleParam(intro), SampleParam(loop),
+                                              NumberParam(kChannel), NumberParam(0)});
+    AwaitWorkers();
+    const int32_t merged = State().mergedSample;
+    ASSERT_GT(merged, 0);
+
+    simhost::Lockstep lockstep(host.player);
+    auto fillGone = [this] { return !State().fill.Running(); };
+    for (int tick = 0; tick < 200 && State().fillState != c.phase; ++tick) {
+        session.HandleRunObject(object);
+        ASSERT_TRUE(lockstep.Advance(16, merged, fillGone));
+    }
+    ASSERT_EQ(State().fillState, c.phase);
+
+    // Half the image, as another conversion might leave it.
+    const int32_t target = c.which == Shortened::kIntro  ? intro
+                           : c.which == Shortened::kLoop ? loop
+                                                         : merged;
+    const std::vector<uint8_t> image = host.bank.Image(target);
+    const std::vector<uint8_t> shorter = NoiseWav(static_cast<uint32_t>(image.size() / 2), 9);
+    ASSERT_TRUE(host.bank.Replace(target, *host.bank.Name(target), shorter.data(),
+                                  static_cast<uint32_t>(shorter.size())));
+
+    for (int tick = 0; tick < 20 && State().fillState != tornello::kFillDataLost; ++tick) {
+        session.HandleRunObject(object);
+        ASSERT_TRUE(lockstep.Advance(16, merged, fillGone));
+    }
+    EXPECT_EQ(State().fillState, tornello::kFillDataLost);
+    EXPECT_FALSE(State().generationActive);
+    EXPECT_EQ(State().mergedSample, 0);
+    EXPECT_FALSE(host.bank.Contains(merged));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Images, ShortenedImage,
+    ::testing::Values(ShortenCase{"IntroWhileStreamingTheIntro", Shortened::kIntro, 2},
+                      ShortenCase{"LoopWhileStreamingTheIntro", Shortened::kLoop, 2},
+                      ShortenCase{"LoopWhileStreamingTheLoop", Shortened::kLoop, 3},
+                      ShortenCase{"MergedWhileStreamingTheIntro", Shortened::kMerged, 2},
+                      ShortenCase{"MergedWhileStreamingTheLoop", Shortened::kMerged, 3}),
+    [](const ::testing::TestParamInfo<ShortenCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace scenarios
