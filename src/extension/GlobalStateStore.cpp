@@ -1,5 +1,7 @@
 #include "extension/GlobalStateStore.h"
 
+#include "playback/GeneratedSamples.h"
+
 namespace tornello {
 
 uint16_t ObjectNameKey(std::u16string_view name) {
@@ -46,6 +48,7 @@ void DiscardStore(GlobalStateStore& store, SampleContext context) {
             if (merged > 0) {
                 HostStopSample(context, merged);
                 HostDeleteSample(context, merged);
+                NoteDeleted(merged);
             }
         }
     }

@@ -9,6 +9,7 @@
 #include "host/HostSnapshot.h"
 #include "platform/Resources.h"
 #include "playback/FillThread.h"
+#include "playback/GeneratedSamples.h"
 #include "playback/Workers.h"
 
 namespace tornello {
@@ -115,6 +116,9 @@ extern "C" void TORNELLO_EXPORT_CC StartApp(HostFunctionTable* table,
             delete old;
             HostSetExtUserData(table, application, ThisModule(), nullptr);
         }
+        // Samples generated before belong to an earlier run: none is taken
+        // over, in case the bank is not the one they were made in.
+        ForgetGenerated();
         HostSetExtUserData(table, application, ThisModule(), new GlobalStateStore());
     });
 }

@@ -5,6 +5,7 @@
 
 #include "ogg/OggLoopSplit.h"
 #include "playback/GeneratedName.h"
+#include "playback/GeneratedSamples.h"
 #include "playback/MergeClaim.h"
 #include "playback/PlayWorker.h"
 #include "wav/SampleBankGuard.h"
@@ -12,11 +13,22 @@
 namespace tornello {
 namespace {
 
-SampleHandle AddGeneratedSample(SampleContext context, std::string_view pattern,
-                                SampleHandle source, const WavImage& image) {
+// Puts one half of the split into the bank as `owned` of the state: over a
+// sample of the same name that an earlier import left and no live state
+// owns any more, or as a new sample.
+void StoreGeneratedSample(SampleContext context, RunState& state,
+                          SharedField<int32_t> RunState::*owned, std::string_view pattern,
+                          SampleHandle source, const WavImage& image) {
     char16_t name[kSampleNameCapacity];
     FormatGeneratedName(name, pattern, {source});
-    return HostAddSample(context, name, image.data(), static_cast<uint32_t>(image.size()));
+    const auto length = static_cast<uint32_t>(image.size());
+    const auto replacing = LockStoredImagesForReplacing();
+    if (const SampleHandle orphan = TakeOverOrphan(context, name, state, owned)) {
+        HostReplaceSample(context, orphan, name, image.data(), length);
+        return;
+    }
+    state.*owned = HostAddSample(context, name, image.data(), length);
+    NoteGenerated(state.*owned, name);
 }
 
 // Clears oggBusy when the worker ends, however it ends.
@@ -34,6 +46,8 @@ void DropOggCache(RunState& state, const HostSnapshot& host) {
         const auto replacing = LockStoredImagesForReplacing();
         HostDeleteSample(host.context, state.oggIntroSample);
         HostDeleteSample(host.context, state.oggLoopSample);
+        NoteDeleted(state.oggIntroSample);
+        NoteDeleted(state.oggLoopSample);
     }
     state.oggSourceSample = -1;
     state.oggIntroSample = 0;
@@ -53,8 +67,10 @@ bool GenerateOggPair(RunState& state, const HostSnapshot& host, SampleHandle sou
         if (image == nullptr || length < 4 || std::memcmp(image, "OggS", 4) != 0) return false;
         images = SplitOggByLoopTags(image, length);
     }
-    state.oggIntroSample = AddGeneratedSample(context, "gen_intro_%d", source, images.intro);
-    state.oggLoopSample = AddGeneratedSample(context, "gen_loop_%d", source, images.loop);
+    StoreGeneratedSample(context, state, &RunState::oggIntroSample, "gen_intro_%d", source,
+                         images.intro);
+    StoreGeneratedSample(context, state, &RunState::oggLoopSample, "gen_loop_%d", source,
+                         images.loop);
     state.oggSourceSample = source;
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include "host/HostRuntime.h"
 #include "playback/FillArithmetic.h"
+#include "playback/GeneratedSamples.h"
 #include "playback/Priming.h"
 #include "wav/SampleBankGuard.h"
 
@@ -71,6 +72,7 @@ void AbandonMergedSample(FillContext& fill, bool lost) {
     RunState& state = fill.state;
     HostStopSample(fill.context, state.mergedSample);
     HostDeleteSample(fill.context, state.mergedSample);
+    NoteDeleted(state.mergedSample);
     state.mergedSample = 0;
     state.generationActive = false;
     state.fillState = lost ? kFillDataLost : kFillIdle;

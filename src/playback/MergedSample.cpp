@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "playback/GeneratedName.h"
+#include "playback/GeneratedSamples.h"
 #include "playback/Priming.h"
 #include "playback/RunState.h"
 #include "wav/SampleBankGuard.h"
@@ -144,11 +145,24 @@ bool StoreMergedImage(SampleContext context, RunState& state, const char16_t* na
         HostStopSample(context, found);
         return false;
     }
-    if (state.mergedSample > 0 && state.mergedSample != found) {
-        HostStopSample(context, state.mergedSample);
-        HostDeleteSample(context, state.mergedSample);
+    // The object's previous merged sample goes; it is no longer offered to
+    // other merges from here on.
+    const SampleHandle previous = state.mergedSample;
+    if (previous > 0 && previous != found) {
+        NoteDeleted(previous);
+        HostStopSample(context, previous);
+        HostDeleteSample(context, previous);
     }
-    state.mergedSample = HostAddSample(context, name, loopImage, loopLength);
+    if (const SampleHandle orphan =
+            TakeOverOrphan(context, name, state, &RunState::mergedSample)) {
+        // A merged sample of this name that no live object owns any more:
+        // reused under its handle rather than left in the bank beside a new
+        // one.
+        HostReplaceSample(context, orphan, name, loopImage, loopLength);
+    } else {
+        state.mergedSample = HostAddSample(context, name, loopImage, loopLength);
+        NoteGenerated(state.mergedSample, name);
+    }
     return true;
 }
 
@@ -159,6 +173,7 @@ bool DropCancelledMerge(RunState& state, SampleContext context) {
         const auto replacing = LockStoredImagesForReplacing();
         HostStopSample(context, state.mergedSample);
         HostDeleteSample(context, state.mergedSample);
+        NoteDeleted(state.mergedSample);
     }
     state.mergedSample = 0;
     state.generationActive = false;

@@ -1,5 +1,6 @@
 #include "playback/PlayWorker.h"
 
+#include "playback/GeneratedSamples.h"
 #include "playback/MergedSample.h"
 #include "playback/Workers.h"
 #include "wav/SampleBankGuard.h"
@@ -14,6 +15,7 @@ void MergeAndPlay(RunState& state, const HostSnapshot& host, SampleHandle intro,
         if (state.mergedSample > 0) {
             const auto replacing = LockStoredImagesForReplacing();
             HostDeleteSample(host.context, state.mergedSample);
+            NoteDeleted(state.mergedSample);
             state.mergedSample = 0;
         }
         state.generationActive = false;

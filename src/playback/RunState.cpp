@@ -1,6 +1,16 @@
 #include "playback/RunState.h"
 
+#include "playback/GeneratedSamples.h"
+
 namespace tornello {
+
+RunState::RunState() { NoteLiveState(this); }
+
+RunState::~RunState() {
+    // The fill thread reads this state: it ends before the state goes.
+    fill.Stop();
+    NoteStateGone(this);
+}
 
 bool RunState::WaitToClaimMerge() {
     std::unique_lock lock(mergeMutex_);

@@ -74,7 +74,8 @@ struct RunState {
     // before any field it reads is destroyed.
     FillThreadControl fill;
 
-    RunState() = default;
+    RunState();
+    ~RunState();
     RunState(const RunState&) = delete;
     RunState& operator=(const RunState&) = delete;
 
