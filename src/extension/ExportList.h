@@ -5,6 +5,19 @@
 // a 32-bit value in the real host; the comments count them.
 //
 // The .def file of the DLL lists the same names; a test compares the two.
+//
+// No C++ exception leaves an export (extension/Firewall.h). What each one
+// answers when its work fails that way:
+// - CreateRunObject: -1, and the object has no run state; its ticks and
+//   actions then do nothing and its expression answers 0.
+// - HandleRunObject, DestroyRunObject: 0, with the state as it was (a
+//   destroyed object's reference to its state is let go in any case).
+// - StartApp, EndApp: nothing to answer; the store is left as it was.
+// - Action handlers: 0, with every claim released; the expression: 0.
+// - The information, edit-time and menu exports answer their refusal
+//   values (a null menu, -1 from CreateObject, an empty string) as their
+//   own code says; in the DLL they call only the Win32 menu and string API
+//   and fixed tables, none of which throws.
 #pragma once
 
 #include <cstdint>

@@ -6,10 +6,11 @@
 // simhost/native/ for the simulated host of the native build. The module
 // calls nothing else of the host.
 //
-// Threads: the record accessors and callbacks are called on the host's
-// thread; the sample services (HostAddSample ... HostGetSamplePosition), the
-// memory stream and the decoders are also called from the module's worker
-// and fill threads, and the host must accept that.
+// Threads, tagged beside each declaration: [host] only on the host's
+// thread, inside an export or handler; [any] also on the module's worker
+// threads (merges, Ogg imports) and fill threads, which the host must
+// accept. The record accessors are [host]: what workers and fill threads
+// need of the records is copied on the host's thread (HostSnapshot.h).
 #pragma once
 
 #include <cstddef>
@@ -47,22 +48,22 @@ struct SampleInfoRecord {
 // ---------------------------------------------------------------------------
 // Record accessors.
 
-HostRunHeader* HostRunHeaderOf(const HostObjectHeader* object);
+HostRunHeader* HostRunHeaderOf(const HostObjectHeader* object);  // [host]
 // The object's name: zero-terminated UTF-16 from its information record.
-const char16_t* HostObjectNameOf(const HostObjectHeader* object);
-SampleContext HostSampleContextOf(const HostRunHeader* runHeader);
-HostApplication* HostApplicationOf(const HostRunHeader* runHeader);
-HostFunctionTable* HostFunctionTableOf(const HostRunHeader* runHeader);
+const char16_t* HostObjectNameOf(const HostObjectHeader* object);  // [host]
+SampleContext HostSampleContextOf(const HostRunHeader* runHeader);  // [host]
+HostApplication* HostApplicationOf(const HostRunHeader* runHeader);  // [host]
+HostFunctionTable* HostFunctionTableOf(const HostRunHeader* runHeader);  // [host]
 // Value handed through unchanged to HostPlaySample.
-int32_t HostPlayValueOf(const HostRunHeader* runHeader);
+int32_t HostPlayValueOf(const HostRunHeader* runHeader);  // [host]
 // Application option flags. Bit 1: destroying an object leaves its merged
 // sample playing. Bit 8: play with flags 48 instead of 16.
-uint16_t HostAppOptionFlags(const HostApplication* application);
-SampleContext HostSampleContextOf(const HostFunctionTable* table);
-HostSoundPlayer* HostSoundPlayerOf(const HostFunctionTable* table);
+uint16_t HostAppOptionFlags(const HostApplication* application);  // [host]
+SampleContext HostSampleContextOf(const HostFunctionTable* table);  // [host]
+HostSoundPlayer* HostSoundPlayerOf(const HostFunctionTable* table);  // [host]
 
 class HostSoundFormatRegistry;
-HostSoundFormatRegistry* HostSoundRegistryOf(const HostFunctionTable* table);
+HostSoundFormatRegistry* HostSoundRegistryOf(const HostFunctionTable* table);  // [host]
 
 inline constexpr uint16_t kAppOptionKeepPlayingOnDestroy = 1;
 inline constexpr uint16_t kAppOptionPlayFlags48 = 8;
@@ -73,15 +74,18 @@ inline constexpr uint16_t kAppOptionPlayFlags48 = 8;
 // The next parameter of the action or expression being run (the host is
 // asked with -1, 0). A sample parameter yields the address of the host's
 // parameter record, a number parameter the number itself.
-intptr_t HostGetActionParameter(HostObjectHeader* object);
+intptr_t HostGetActionParameter(HostObjectHeader* object);  // [host]
 
+// [host]
 void* HostGetExtUserData(HostFunctionTable* table, HostApplication* application,
                          ModuleHandle module);
+// [host]
 void HostSetExtUserData(HostFunctionTable* table, HostApplication* application,
                         ModuleHandle module, void* data);
 // False when the table has no version callback.
-bool HostHasGetVersion(const HostFunctionTable* table);
-uint32_t HostGetVersion(HostFunctionTable* table);
+bool HostHasGetVersion(const HostFunctionTable* table);  // [host]
+uint32_t HostGetVersion(HostFunctionTable* table);  // [host]
+// [host]
 void HostEditFunction(HostFunctionTable* table, void* editData, int32_t code, intptr_t arg1,
                       intptr_t arg2, intptr_t arg3);
 
@@ -89,26 +93,30 @@ void HostEditFunction(HostFunctionTable* table, void* editData, int32_t code, in
 // Sample services of the runtime library. Where the host expects the
 // constant 1 as an argument, the binding passes it.
 
+// [any]
 SampleHandle HostAddSample(SampleContext context, const char16_t* name, const void* image,
                            uint32_t length);
-SampleHandle HostFindSample(SampleContext context, const char16_t* name);
+SampleHandle HostFindSample(SampleContext context, const char16_t* name);  // [any]
+// [any]
 int32_t HostGetSampleInfo(SampleContext context, SampleHandle handle, SampleInfoRecord* info);
 // Fills a buffer of kSampleNameCapacity units with the sample's name.
-void HostGetSampleName(SampleContext context, char16_t* buffer, SampleHandle handle);
+void HostGetSampleName(SampleContext context, char16_t* buffer, SampleHandle handle);  // [any]
+// [any]
 void HostPlaySample(HostSoundPlayer* player, SampleContext context, SampleHandle handle,
                     int32_t playValue, int32_t playFlags, int32_t loopCount, int32_t channel);
+// [any]
 void HostReplaceSample(SampleContext context, SampleHandle handle, const char16_t* name,
                        const void* image, uint32_t length);
-int32_t HostIsSamplePlaying(SampleContext context, SampleHandle handle);
-void HostDeleteSample(SampleContext context, SampleHandle handle);
-void HostStopSample(SampleContext context, SampleHandle handle);
+int32_t HostIsSamplePlaying(SampleContext context, SampleHandle handle);  // [any]
+void HostDeleteSample(SampleContext context, SampleHandle handle);  // [any]
+void HostStopSample(SampleContext context, SampleHandle handle);  // [any]
 // The stored image, writable in place (what is written is what is heard);
 // null when the sample has no data. Valid until the sample is replaced or
 // deleted.
-uint8_t* HostGetSampleData(SampleContext context, SampleHandle handle);
-int32_t HostIsSamplePaused(SampleContext context, SampleHandle handle);
-uint32_t HostGetSampleDuration(SampleContext context, SampleHandle handle);
-uint32_t HostGetSamplePosition(SampleContext context, SampleHandle handle);
+uint8_t* HostGetSampleData(SampleContext context, SampleHandle handle);  // [any]
+int32_t HostIsSamplePaused(SampleContext context, SampleHandle handle);  // [any]
+uint32_t HostGetSampleDuration(SampleContext context, SampleHandle handle);  // [any]
+uint32_t HostGetSamplePosition(SampleContext context, SampleHandle handle);  // [any]
 
 // ---------------------------------------------------------------------------
 // Memory stream: a host object built in the caller's storage.
@@ -117,10 +125,10 @@ struct HostMemStream {
     alignas(8) unsigned char storage[64];
 };
 
-void HostMemStreamInit(HostMemStream* stream);
-void HostMemStreamAttach(HostMemStream* stream, const void* data, uint32_t length);
-void HostMemStreamDetach(HostMemStream* stream, const void* data);
-void HostMemStreamDestroy(HostMemStream* stream);
+void HostMemStreamInit(HostMemStream* stream);  // [any]
+void HostMemStreamAttach(HostMemStream* stream, const void* data, uint32_t length);  // [any]
+void HostMemStreamDetach(HostMemStream* stream, const void* data);  // [any]
+void HostMemStreamDestroy(HostMemStream* stream);  // [any]
 
 // ---------------------------------------------------------------------------
 // Sound-format registry and decoders: host objects reached through their
@@ -141,6 +149,7 @@ struct HostFormatRecord {
 #pragma pack(pop)
 static_assert(sizeof(HostFormatRecord) == 18);
 
+// [any]: decoders are made and used by whichever thread converts.
 class HostSoundDecoder {
 public:
     virtual void Release() = 0;
@@ -163,6 +172,7 @@ struct HostFormatEntry {
     const char16_t* typeName;
 };
 
+// [any]: asked by whichever thread converts.
 class HostSoundFormatRegistry {
 public:
     virtual int32_t FormatCount() = 0;
@@ -174,6 +184,7 @@ protected:
 };
 
 // Reads PCM converted to the decoder's output format.
+// [any]
 int32_t HostDecoderReadConverted(HostSoundDecoder* decoder, void* buffer, uint32_t size,
                                  uint32_t* bytesRead);
 
