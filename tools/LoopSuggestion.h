@@ -1,0 +1,42 @@
+// A better loop length: searched around the loop's end for the length whose
+// join matches the waveform at the loop's start most closely, so that the
+// loop-to-loop join continues the music as the loop's start does.
+#pragma once
+
+#include <cstdint>
+
+#include "tools/Pcm16.h"
+#include "tools/SeamScore.h"
+
+namespace play {
+
+struct LoopSuggestion {
+    uint64_t loopStart = 0;
+    uint64_t currentLength = 0;
+    uint64_t suggestedLength = 0;
+    double currentMismatch = 0;    // RMS difference around the join, in 16-bit steps
+    double suggestedMismatch = 0;
+    JoinScore currentJoin;         // the loop-to-loop join with each length
+    JoinScore suggestedJoin;
+};
+
+// Frames compared on each side of the join.
+inline constexpr double kMatchSeconds = 0.005;
+
+// Tries every length within `searchFrames` of `loopLength` whose loop ends
+// inside `sound`, and keeps the one whose frames around its end differ
+// least (summed squares, all channels) from the frames around the loop's
+// start; of equal ones, the nearest to `loopLength`. Needs a loop of at
+// least one frame inside the sound; throws ToolError otherwise.
+LoopSuggestion SuggestLoopLength(const Pcm16& sound, uint64_t loopStart, uint64_t loopLength,
+                                 uint64_t searchFrames);
+
+// The sound heard across the join from a loop's end back to its start, and
+// the frame of that join in it: up to the join context on each side.
+struct LoopJoin {
+    Pcm16 sound;
+    uint64_t joinFrame = 0;
+};
+LoopJoin LoopToLoopJoin(const Pcm16& sound, uint64_t loopStart, uint64_t loopLength);
+
+}  // namespace play
