@@ -45,3 +45,17 @@ Pcm16 Slice(const Pcm16& pcm, uint64_t from, uint64_t to) {
 }
 
 }  // namespace play::signals
+
+namespace play::signals {
+
+std::vector<uint8_t> Bytes(const Pcm16& pcm) {
+    std::vector<uint8_t> bytes;
+    for (int16_t sample : pcm.samples) {
+        const auto value = static_cast<uint16_t>(sample);
+        bytes.push_back(static_cast<uint8_t>(value));
+        bytes.push_back(static_cast<uint8_t>(value >> 8));
+    }
+    return bytes;
+}
+
+}  // namespace play::signals

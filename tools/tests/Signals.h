@@ -24,3 +24,10 @@ Pcm16 Joined(const Pcm16& first, const Pcm16& second);
 Pcm16 Slice(const Pcm16& pcm, uint64_t from, uint64_t to);
 
 }  // namespace play::signals
+
+namespace play::signals {
+
+// The samples as little-endian 16-bit bytes.
+std::vector<uint8_t> Bytes(const Pcm16& pcm);
+
+}  // namespace play::signals
