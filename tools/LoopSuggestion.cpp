@@ -1,6 +1,7 @@
 #include "tools/LoopSuggestion.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -10,25 +11,33 @@
 namespace play {
 namespace {
 
-// Mean squared difference between the frames around `loopEnd` and those
-// around `loopStart`, over up to `half` frames on each side that exist on
-// both; none when nothing can be compared.
+// A suggestion is kept only if its join scores at most this, or no worse
+// than the current one: a length that matches the waveform around the join
+// best overall can still step at the join itself where nothing near the
+// end resembles the start (a sweep, say).
+constexpr double kAcceptedScore = 1.0;
+
+// Weighted mean squared difference between the frames around `loopEnd` and
+// those around `loopStart`, over up to `half` frames on each side that exist
+// on both; the weight falls linearly from the join outwards, so that what
+// meets at the join counts most. None when nothing can be compared.
 std::optional<double> Mismatch(const Pcm16& sound, uint64_t loopStart, uint64_t loopEnd,
                                uint64_t half) {
     const uint64_t frames = sound.Frames();
-    const uint64_t before = std::min({half, loopStart, loopEnd});
+    const uint64_t before = std::min(half, loopStart);
     const uint64_t after = std::min(half, frames - loopEnd);
-    double sum = 0;
-    uint64_t count = 0;
+    double sum = 0, weights = 0;
     for (uint64_t i = loopStart - before, j = loopEnd - before; i < loopStart + after; ++i, ++j) {
+        const double fromJoin = i < loopStart ? double(loopStart - i) - 0.5 : double(i - loopStart) + 0.5;
+        const double weight = 1 - fromJoin / double(half + 1);
         for (uint16_t c = 0; c < sound.channels; ++c) {
             const double difference = double(sound.At(j, c)) - sound.At(i, c);
-            sum += difference * difference;
+            sum += weight * difference * difference;
         }
-        ++count;
+        weights += weight * sound.channels;
     }
-    if (count == 0) return std::nullopt;
-    return sum / double(count * sound.channels);
+    if (weights == 0) return std::nullopt;
+    return sum / weights;
 }
 
 }  // namespace
@@ -78,7 +87,49 @@ LoopSuggestion SuggestLoopLength(const Pcm16& sound, uint64_t loopStart, uint64_
     suggestion.currentJoin = ScoreJoin(current.sound, current.joinFrame);
     const LoopJoin suggested = LoopToLoopJoin(sound, loopStart, suggestion.suggestedLength);
     suggestion.suggestedJoin = ScoreJoin(suggested.sound, suggested.joinFrame);
+    if (suggestion.suggestedJoin.score > std::max(kAcceptedScore, suggestion.currentJoin.score)) {
+        suggestion.suggestedLength = loopLength;
+        suggestion.suggestedMismatch = suggestion.currentMismatch;
+        suggestion.suggestedJoin = suggestion.currentJoin;
+    }
     return suggestion;
+}
+
+}  // namespace play
+
+namespace play {
+
+std::string LoopSuggestionText(const LoopSuggestion& s, uint32_t rate, double searchMs) {
+    const auto frames = [](uint64_t n) { return static_cast<unsigned long long>(n); };
+    char line[512];
+    std::string text;
+    std::snprintf(line, sizeof line,
+                  "suggestion: searched %g ms around the loop's end for the length whose join "
+                  "best matches the loop's start\n",
+                  searchMs);
+    text += line;
+    if (s.suggestedLength == s.currentLength) {
+        std::snprintf(line, sizeof line,
+                      "  the loop length is already the best in reach: LOOPSTART=%llu "
+                      "LOOPLENGTH=%llu (score %.2f, %s)\n",
+                      frames(s.loopStart), frames(s.currentLength), s.currentJoin.score,
+                      VerdictName(s.currentJoin.verdict));
+        return text + line;
+    }
+    const bool longer = s.suggestedLength > s.currentLength;
+    const uint64_t by = longer ? s.suggestedLength - s.currentLength : s.currentLength - s.suggestedLength;
+    std::snprintf(line, sizeof line,
+                  "  write LOOPSTART=%llu and LOOPLENGTH=%llu (%llu frames, %.2f ms %s than now)\n",
+                  frames(s.loopStart), frames(s.suggestedLength), frames(by), by * 1000.0 / rate,
+                  longer ? "longer" : "shorter");
+    text += line;
+    std::snprintf(line, sizeof line,
+                  "  loop -> loop join: score %.2f (%s) -> %.2f (%s); waveform difference around "
+                  "the join %.0f -> %.0f (RMS, 16-bit steps)\n",
+                  s.currentJoin.score, VerdictName(s.currentJoin.verdict), s.suggestedJoin.score,
+                  VerdictName(s.suggestedJoin.verdict), s.currentMismatch, s.suggestedMismatch);
+    text += line;
+    return text + "  (nothing was written to the file)\n";
 }
 
 }  // namespace play

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "tools/Pcm16.h"
 #include "tools/SeamScore.h"
@@ -24,10 +25,12 @@ struct LoopSuggestion {
 inline constexpr double kMatchSeconds = 0.005;
 
 // Tries every length within `searchFrames` of `loopLength` whose loop ends
-// inside `sound`, and keeps the one whose frames around its end differ
-// least (summed squares, all channels) from the frames around the loop's
-// start; of equal ones, the nearest to `loopLength`. Needs a loop of at
-// least one frame inside the sound; throws ToolError otherwise.
+// inside `sound`, and takes the one whose frames around its end differ
+// least (squares weighted towards the join, all channels) from the frames
+// around the loop's start; of equal ones, the nearest to `loopLength`. The
+// current length stays when the one found would make the join score worse
+// than both the current one and a smooth join (score 1). Needs a loop of
+// at least one frame inside the sound; throws ToolError otherwise.
 LoopSuggestion SuggestLoopLength(const Pcm16& sound, uint64_t loopStart, uint64_t loopLength,
                                  uint64_t searchFrames);
 
@@ -38,5 +41,13 @@ struct LoopJoin {
     uint64_t joinFrame = 0;
 };
 LoopJoin LoopToLoopJoin(const Pcm16& sound, uint64_t loopStart, uint64_t loopLength);
+
+}  // namespace play
+
+namespace play {
+
+// Lines for the author, each ending in a newline: the tags to write and
+// how much the loop-to-loop join gains.
+std::string LoopSuggestionText(const LoopSuggestion& suggestion, uint32_t rate, double searchMs);
 
 }  // namespace play

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 #include "tools/ToolError.h"
@@ -24,6 +25,12 @@ constexpr int kJoinGap = 18;
 // Above this many frames a pixel column, a channel is drawn as the span
 // of its samples in each column rather than as a line through them.
 constexpr double kEnvelopeFromFrames = 2;
+// Each panel is scaled to its loudest sample, so that quiet music shows;
+// near-silence (below -48 dBFS) is not blown up into a full-height scrawl.
+constexpr double kSmallestPeak = 128;
+// Differences tint the whole panel beneath the waveform and, so that a dense
+// waveform cannot hide them, fill a strip along its bottom edge on top.
+constexpr int kDifferenceStrip = 5;
 
 void SetColour(cairo_t* cr, Rgb colour, double alpha = 1) {
     cairo_set_source_rgba(cr, colour.r / 255.0, colour.g / 255.0, colour.b / 255.0, alpha);
@@ -45,18 +52,25 @@ public:
         : cr_(cr), request_(request), box_(box), channel_(channel) {}
 
     void Paint(uint64_t joinFrame) {
+        peak_ = Peak();
         Background();
-        Differences();
+        Differences(box_.height);
         SetColour(cr_, kJoinColour);
         cairo_rectangle(cr_, box_.JoinColumn(joinFrame), box_.y, 1, box_.height);
         cairo_fill(cr_);
         const bool envelope = double(box_.frames) / box_.width > kEnvelopeFromFrames;
         Curve(kIdealColour, 3, envelope, [this](uint64_t f) { return request_.ideal->At(f, channel_); });
         Curve(kHeardColour, 1.2, envelope, [this](uint64_t f) { return HeardAt(f); });
+        JoinTick(box_.JoinColumn(joinFrame) + 0.5);
+        Differences(kDifferenceStrip);
         cairo_set_source_rgb(cr_, 0.6, 0.6, 0.6);
         cairo_set_line_width(cr_, 1);
         cairo_rectangle(cr_, box_.x + 0.5, box_.y + 0.5, box_.width - 1, box_.height - 1);
         cairo_stroke(cr_);
+        char scale[48];
+        std::snprintf(scale, sizeof scale, "peak %.1f dBFS", 20 * std::log10(peak_ / 32768.0));
+        cairo_set_source_rgb(cr_, 0.45, 0.45, 0.45);
+        Text(cr_, box_.x + 4, box_.y + 12, 10, scale);
     }
 
 private:
@@ -65,9 +79,34 @@ private:
         return request_.heard->At(frame, channel_);
     }
 
+    // The marker line lies beneath the waveform, which may hide it: a
+    // triangle on the panel's top edge shows the join whatever is drawn.
+    void JoinTick(double x) {
+        constexpr double kTick = 6;
+        SetColour(cr_, kJoinColour);
+        cairo_move_to(cr_, x - kTick, box_.y);
+        cairo_line_to(cr_, x + kTick, box_.y);
+        cairo_line_to(cr_, x, box_.y + kTick * 1.5);
+        cairo_close_path(cr_);
+        cairo_fill(cr_);
+    }
+
+    // The largest magnitude heard or ideal in the window.
+    double Peak() const {
+        double peak = kSmallestPeak;
+        const int64_t end = box_.firstFrame + static_cast<int64_t>(box_.frames);
+        for (int64_t f = std::max<int64_t>(box_.firstFrame, 0); f < end; ++f) {
+            const auto frame = static_cast<uint64_t>(f);
+            for (const auto value : {HeardAt(frame), request_.ideal->At(frame, channel_)}) {
+                if (value) peak = std::max(peak, std::abs(double(*value)));
+            }
+        }
+        return peak;
+    }
+
     double YOf(int16_t value) const {
-        const double half = box_.height / 2.0 - 2;
-        return box_.y + box_.height / 2.0 - value / 32768.0 * half;
+        const double half = box_.height / 2.0 - 4;
+        return box_.y + box_.height / 2.0 - value / peak_ * half;
     }
 
     // Frames [first, end) that pixel column `column` covers, inside the stream.
@@ -96,15 +135,16 @@ private:
         cairo_fill(cr_);
     }
 
-    // Columns where any heard sample differs from the ideal one.
-    void Differences() {
+    // Marks the columns where any heard sample differs from the ideal one,
+    // over the bottom `height` pixels of the panel.
+    void Differences(int height) {
         SetColour(cr_, kDifferenceColour);
         for (int column = 0; column < box_.width; ++column) {
             const auto [first, end] = ColumnFrames(column);
             for (uint64_t f = first; f < end; ++f) {
                 const auto heard = HeardAt(f);
                 if (heard && heard != request_.ideal->At(f, channel_)) {
-                    cairo_rectangle(cr_, box_.x + column, box_.y, 1, box_.height);
+                    cairo_rectangle(cr_, box_.x + column, box_.y + box_.height - height, 1, height);
                     cairo_fill(cr_);
                     break;
                 }
@@ -157,6 +197,7 @@ private:
     const SeamPictureRequest& request_;
     const PanelBox& box_;
     uint16_t channel_;
+    double peak_ = kSmallestPeak;
 };
 
 void Legend(cairo_t* cr) {

@@ -1,7 +1,10 @@
 // A picture of the seams: for each distinct join, the waveform of every
-// channel in a window of 20 ms and one of 2 s around it, the join marked,
-// the heard stream drawn over the ideal one and the stretches where they
-// differ highlighted. Drawn with cairo, written as PNG.
+// channel in a window of 20 ms and one of 2 s around it, the join marked
+// (a line beneath the waveform and a triangle on the top edge), the heard
+// stream drawn over the ideal one and the stretches where they differ
+// highlighted (a tint beneath the waveform and a strip on the bottom edge).
+// Each panel is scaled to its loudest sample. Drawn with cairo, written as
+// PNG.
 #pragma once
 
 #include <cstdint>

@@ -308,69 +308,31 @@ private:
     int lastLength_ = -1;
 };
 
-std::string FramesAndTime(const OggTagFacts& f, uint64_t frames) {
-    return Format("%llu frames, %.3f s, %llu bytes", AsUnsigned(frames),
-                  f.rate ? double(frames) / f.rate : 0.0,
-                  AsUnsigned(frames * f.channels * 2));
-}
-
-std::string Span(uint64_t first, uint64_t count) {
-    return Format("frames %llu to %llu", AsUnsigned(first), AsUnsigned(first + count - 1));
-}
-
-const char* RoleText(CommentRole role) {
-    switch (role) {
-        case CommentRole::kOther: return "";
-        case CommentRole::kLoopStart: return "taken: loop start";
-        case CommentRole::kLoopLength: return "taken: loop length";
-        case CommentRole::kReplaced: return "replaced by a later one";
-        case CommentRole::kNearMiss: return "ignored (see the warnings)";
-    }
-    return "";
-}
-
 }  // namespace
 
 TagExplanation ExplainLoopTags(const OggTagFacts& facts) { return Explainer(facts).Explain(); }
 
-std::string TagExplanationText(const TagExplanation& explanation, const std::string& path) {
-    const OggTagFacts& f = explanation.facts;
-    std::string text = Format("loop tags of %s: %u Hz, %u ch, %s\n", path.c_str(), f.rate,
-                              f.channels, FramesAndTime(f, f.frames).c_str());
-    text += "  the module takes comments that begin exactly with LOOPSTART= and LOOPLENGTH=\n"
-            "  (upper case), reads the whole number at the start of each as frames, and\n"
-            "  lets the last of each win\n";
-    text += Format("comments (%zu):\n", explanation.comments.size());
-    for (size_t i = 0; i < explanation.comments.size(); ++i) {
-        const CommentReading& c = explanation.comments[i];
-        std::string line = Format("  %2zu. %-32s", i + 1, c.text.c_str());
-        if (c.role == CommentRole::kLoopStart || c.role == CommentRole::kLoopLength) {
-            line += Format(" %s %lld frames", RoleText(c.role), AsLong(c.value));
-        } else if (c.role != CommentRole::kOther) {
-            line += Format(" %s", RoleText(c.role));
-        }
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        text += line + "\n";
+const char* TagWarningName(TagWarning warning) {
+    switch (warning) {
+        case TagWarning::kNearMissName: return "near-miss-name";
+        case TagWarning::kLoopEnd: return "loop-end";
+        case TagWarning::kNoNumber: return "no-number";
+        case TagWarning::kDecimal: return "decimal";
+        case TagWarning::kUnit: return "unit";
+        case TagWarning::kTrailingText: return "trailing-text";
+        case TagWarning::kRepeated: return "repeated";
+        case TagWarning::kNoStart: return "no-start";
+        case TagWarning::kStartZero: return "start-zero";
+        case TagWarning::kNegativeStart: return "negative-start";
+        case TagWarning::kStartPastEnd: return "start-past-end";
+        case TagWarning::kStartOnLastFrame: return "start-on-last-frame";
+        case TagWarning::kNoLength: return "no-length";
+        case TagWarning::kLengthZero: return "length-zero";
+        case TagWarning::kNegativeLength: return "negative-length";
+        case TagWarning::kLoopCut: return "loop-cut";
+        case TagWarning::kWrapped: return "wrapped";
     }
-    if (explanation.givesLoop) {
-        text += Format("intro: %-27s %s\n", Span(0, f.introFrames).c_str(),
-                       FramesAndTime(f, f.introFrames).c_str());
-        text += Format("loop:  %-27s %s\n", Span(f.introFrames, f.loopFrames).c_str(),
-                       FramesAndTime(f, f.loopFrames).c_str());
-        const uint64_t after = f.frames - f.introFrames - f.loopFrames;
-        if (after > 0) {
-            text += Format("after the loop: %s (%.3f s), never heard\n",
-                           Span(f.introFrames + f.loopFrames, after).c_str(), double(after) / f.rate);
-        }
-    } else {
-        text += "no loop: the module keeps the whole sound as the intro and makes an empty loop,\n"
-                "  so oggLoopTag plays nothing\n";
-    }
-    if (!explanation.warnings.empty()) {
-        text += "warnings:\n";
-        for (const TagNote& note : explanation.warnings) text += "  - " + note.text + "\n";
-    }
-    return text;
+    return "?";
 }
 
 }  // namespace play

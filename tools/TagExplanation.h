@@ -71,7 +71,7 @@ struct TagExplanation {
 
 TagExplanation ExplainLoopTags(const OggTagFacts& facts);
 
-// The explanation as lines of text for `path`, each ending in a newline.
-std::string TagExplanationText(const TagExplanation& explanation, const std::string& path);
+// A short name of the warning for scripts: "near-miss-name", "loop-cut"...
+const char* TagWarningName(TagWarning warning);
 
 }  // namespace play

@@ -7,6 +7,7 @@
 #include "tests/unit/OggTestFixtures.h"
 #include "tools/OggLoopReading.h"
 #include "tools/TagExplanation.h"
+#include "tools/TagExplanationText.h"
 
 namespace play {
 namespace {
