@@ -69,6 +69,8 @@ LoopSuggestion SuggestLoopLength(const Pcm16& sound, uint64_t loopStart, uint64_
     suggestion.loopStart = loopStart;
     suggestion.currentLength = loopLength;
     suggestion.suggestedLength = loopLength;
+    suggestion.shortestTried = shortest;
+    suggestion.longestTried = longest;
     double best = std::numeric_limits<double>::infinity();
     for (uint64_t length = shortest; length <= longest; ++length) {
         const std::optional<double> mismatch = Mismatch(sound, loopStart, loopStart + length, half);
@@ -99,21 +101,33 @@ LoopSuggestion SuggestLoopLength(const Pcm16& sound, uint64_t loopStart, uint64_
 
 namespace play {
 
-std::string LoopSuggestionText(const LoopSuggestion& s, uint32_t rate, double searchMs) {
+std::string LoopSuggestionText(const LoopSuggestion& s, const Pcm16& sound, double searchMs) {
     const auto frames = [](uint64_t n) { return static_cast<unsigned long long>(n); };
+    const uint32_t rate = sound.rate;
     char line[512];
     std::string text;
     std::snprintf(line, sizeof line,
-                  "suggestion: searched %g ms around the loop's end for the length whose join "
-                  "best matches the loop's start\n",
-                  searchMs);
+                  "suggestion: searched %g ms around the loop's end (lengths %llu to %llu) for "
+                  "the join that best matches the loop's start, in the file as decoded (%u Hz "
+                  "%u ch)\n",
+                  searchMs, frames(s.shortestTried), frames(s.longestTried), rate, sound.channels);
     text += line;
+    if (s.loopStart + s.longestTried == sound.Frames() && s.longestTried < s.currentLength + 1) {
+        text += "  (the loop ends with the file: no longer length could be tried)\n";
+    }
     if (s.suggestedLength == s.currentLength) {
-        std::snprintf(line, sizeof line,
-                      "  the loop length is already the best in reach: LOOPSTART=%llu "
-                      "LOOPLENGTH=%llu (score %.2f, %s)\n",
-                      frames(s.loopStart), frames(s.currentLength), s.currentJoin.score,
-                      VerdictName(s.currentJoin.verdict));
+        if (s.currentJoin.verdict == SeamVerdict::kClean) {
+            std::snprintf(line, sizeof line,
+                          "  the loop length is already the best in reach: LOOPSTART=%llu "
+                          "LOOPLENGTH=%llu (score %.2f, clean)\n",
+                          frames(s.loopStart), frames(s.currentLength), s.currentJoin.score);
+        } else {
+            std::snprintf(line, sizeof line,
+                          "  no length in reach joins better than LOOPLENGTH=%llu (score %.2f, %s); "
+                          "a wider --search-ms may find one\n",
+                          frames(s.currentLength), s.currentJoin.score,
+                          VerdictName(s.currentJoin.verdict));
+        }
         return text + line;
     }
     const bool longer = s.suggestedLength > s.currentLength;

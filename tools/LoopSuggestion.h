@@ -15,6 +15,7 @@ struct LoopSuggestion {
     uint64_t loopStart = 0;
     uint64_t currentLength = 0;
     uint64_t suggestedLength = 0;
+    uint64_t shortestTried = 0, longestTried = 0;
     double currentMismatch = 0;    // RMS difference around the join, in 16-bit steps
     double suggestedMismatch = 0;
     JoinScore currentJoin;         // the loop-to-loop join with each length
@@ -48,6 +49,7 @@ namespace play {
 
 // Lines for the author, each ending in a newline: the tags to write and
 // how much the loop-to-loop join gains.
-std::string LoopSuggestionText(const LoopSuggestion& suggestion, uint32_t rate, double searchMs);
+// `sound` is what the suggestion was searched in.
+std::string LoopSuggestionText(const LoopSuggestion& suggestion, const Pcm16& sound, double searchMs);
 
 }  // namespace play

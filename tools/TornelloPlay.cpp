@@ -91,7 +91,7 @@ void Suggest(const PlayOptions& options, const OggLoopReading& reading, Report& 
     const OggTagFacts& f = reading.facts;
     const LoopSuggestion suggestion =
         SuggestLoopLength(reading.pcm, f.introFrames, f.loopFrames, SearchFrames(options, f.rate));
-    report.Text(LoopSuggestionText(suggestion, f.rate, options.searchMs));
+    report.Text(LoopSuggestionText(suggestion, reading.pcm, options.searchMs));
     report.Set("suggestion", LoopSuggestionJson(suggestion, f.rate, options.searchMs));
 }
 
