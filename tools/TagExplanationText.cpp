@@ -36,25 +36,9 @@ const char* CommentRoleText(CommentRole role) {
     return "";
 }
 
-std::string TagExplanationText(const TagExplanation& explanation, const std::string& path) {
+std::string TagOutcomeText(const TagExplanation& explanation) {
     const OggTagFacts& f = explanation.facts;
-    std::string text = Format("loop tags of %s: %u Hz, %u ch, %s\n", path.c_str(), f.rate,
-                              f.channels, FramesAndTime(f, f.frames).c_str());
-    text += "  the module takes comments that begin exactly with LOOPSTART= and LOOPLENGTH=\n"
-            "  (upper case), reads the whole number at the start of each as frames, and\n"
-            "  lets the last of each win\n";
-    text += Format("comments (%zu):\n", explanation.comments.size());
-    for (size_t i = 0; i < explanation.comments.size(); ++i) {
-        const CommentReading& c = explanation.comments[i];
-        std::string line = Format("  %2zu. %-32s", i + 1, c.text.c_str());
-        if (c.role == CommentRole::kLoopStart || c.role == CommentRole::kLoopLength) {
-            line += Format(" %s %lld frames", CommentRoleText(c.role), static_cast<long long>(c.value));
-        } else if (c.role != CommentRole::kOther) {
-            line += Format(" %s", CommentRoleText(c.role));
-        }
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        text += line + "\n";
-    }
+    std::string text;
     if (explanation.givesLoop) {
         text += Format("intro: %-27s %s\n", Span(0, f.introFrames).c_str(),
                        FramesAndTime(f, f.introFrames).c_str());
@@ -74,6 +58,28 @@ std::string TagExplanationText(const TagExplanation& explanation, const std::str
         for (const TagNote& note : explanation.warnings) text += "  - " + note.text + "\n";
     }
     return text;
+}
+
+std::string TagExplanationText(const TagExplanation& explanation, const std::string& path) {
+    const OggTagFacts& f = explanation.facts;
+    std::string text = Format("loop tags of %s: %u Hz, %u ch, %s\n", path.c_str(), f.rate,
+                              f.channels, FramesAndTime(f, f.frames).c_str());
+    text += "  the module takes comments that begin exactly with LOOPSTART= and LOOPLENGTH=\n"
+            "  (upper case), reads the whole number at the start of each as frames, and\n"
+            "  lets the last of each win\n";
+    text += Format("comments (%zu):\n", explanation.comments.size());
+    for (size_t i = 0; i < explanation.comments.size(); ++i) {
+        const CommentReading& c = explanation.comments[i];
+        std::string line = Format("  %2zu. %-32s", i + 1, c.text.c_str());
+        if (c.role == CommentRole::kLoopStart || c.role == CommentRole::kLoopLength) {
+            line += Format(" %s %lld frames", CommentRoleText(c.role), static_cast<long long>(c.value));
+        } else if (c.role != CommentRole::kOther) {
+            line += Format(" %s", CommentRoleText(c.role));
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        text += line + "\n";
+    }
+    return text + TagOutcomeText(explanation);
 }
 
 }  // namespace play

@@ -79,10 +79,14 @@ uint64_t SearchFrames(const PlayOptions& options, uint32_t rate) {
     return std::max<uint64_t>(1, std::llround(options.searchMs * rate / 1000.0));
 }
 
-// Explains the file's loop tags; true when they give a loop.
-bool ExplainTags(const std::string& path, const OggLoopReading& reading, Report& report) {
+// Explains the file's loop tags; true when they give a loop. Before an
+// audition only the intro and loop they give are shown, with any warning,
+// unless they give none.
+bool ExplainTags(const std::string& path, const OggLoopReading& reading, bool inFull, Report& report) {
     const TagExplanation explanation = ExplainLoopTags(reading.facts);
-    report.Text(TagExplanationText(explanation, path));
+    report.Text(inFull || !explanation.givesLoop ? TagExplanationText(explanation, path)
+                                                 : "loop tags of " + path + ":\n" +
+                                                       TagOutcomeText(explanation));
     report.Set("tags", TagExplanationJson(explanation, path));
     return explanation.givesLoop;
 }
@@ -98,7 +102,7 @@ void Suggest(const PlayOptions& options, const OggLoopReading& reading, Report& 
 int ExplainOnly(const PlayOptions& options) {
     Report report(options.json);
     const OggLoopReading reading = ReadOggLoop(ReadOggFile(options.tags));
-    const bool loops = ExplainTags(options.tags, reading, report);
+    const bool loops = ExplainTags(options.tags, reading, true, report);
     if (loops && options.suggest) Suggest(options, reading, report);
     report.Finish();
     return loops ? 0 : kNoLoop;
@@ -154,7 +158,7 @@ int Render(const PlayOptions& options) {
     if (options.FromOgg()) {
         request.taggedOgg = ReadOggFile(options.ogg);
         reading = ReadOggLoop(*request.taggedOgg);
-        if (!ExplainTags(options.ogg, *reading, report)) {
+        if (!ExplainTags(options.ogg, *reading, false, report)) {
             report.Finish();
             return kNoLoop;
         }
