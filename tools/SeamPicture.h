@@ -75,4 +75,9 @@ private:
 // written.
 void WriteSeamPicture(const std::string& path, const SeamPictureRequest& request);
 
+// Cairo and fontconfig keep their font caches for the life of the process;
+// a program that drew calls this once at the end, with no drawing left
+// alive, so that a leak checker sees a clean exit.
+void ReleaseDrawingCaches();
+
 }  // namespace play

@@ -144,6 +144,9 @@ void DrawJoins(const std::string& path, const AuditionResult& result, const Pcm1
                       join.score.score);
         request.joins.push_back({title, join.frame});
     }
+    struct CachesReleased {
+        ~CachesReleased() { ReleaseDrawingCaches(); }
+    } released;
     WriteSeamPicture(path, request);
     report.Note("picture of the joins: " + path + "\n");
     report.Set("picture", path);

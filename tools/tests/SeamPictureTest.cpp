@@ -16,6 +16,13 @@ using signals::Sine;
 
 constexpr uint32_t kRate = 44100;
 
+// Lets the font caches go once every test has drawn.
+class DrawingCaches : public ::testing::Environment {
+public:
+    void TearDown() override { ReleaseDrawingCaches(); }
+};
+::testing::Environment* const kDrawingCaches = ::testing::AddGlobalTestEnvironment(new DrawingCaches);
+
 std::string TempPath(const char* name) {
     return (std::filesystem::temp_directory_path() / name).string();
 }
