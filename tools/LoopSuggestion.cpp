@@ -18,16 +18,16 @@ namespace {
 constexpr double kAcceptedScore = 1.0;
 
 // Weighted mean squared difference between the frames around `loopEnd` and
-// those around `loopStart`, over up to `half` frames on each side that exist
-// on both; the weight falls linearly from the join outwards, so that what
-// meets at the join counts most. None when nothing can be compared.
+// those around `loopStart`, over up to `half` frames after each and, when
+// `before` is set, also up to `half` frames before each; the weight falls
+// linearly from the join outwards, so that what meets at the join counts
+// most. None when nothing can be compared.
 std::optional<double> Mismatch(const Pcm16& sound, uint64_t loopStart, uint64_t loopEnd,
-                               uint64_t half) {
-    const uint64_t frames = sound.Frames();
-    const uint64_t before = std::min(half, loopStart);
-    const uint64_t after = std::min(half, frames - loopEnd);
+                               uint64_t half, bool before) {
+    const uint64_t lead = before ? std::min(half, loopStart) : 0;
+    const uint64_t after = std::min(half, sound.Frames() - loopEnd);
     double sum = 0, weights = 0;
-    for (uint64_t i = loopStart - before, j = loopEnd - before; i < loopStart + after; ++i, ++j) {
+    for (uint64_t i = loopStart - lead, j = loopEnd - lead; i < loopStart + after; ++i, ++j) {
         const double fromJoin = i < loopStart ? double(loopStart - i) - 0.5 : double(i - loopStart) + 0.5;
         const double weight = 1 - fromJoin / double(half + 1);
         for (uint16_t c = 0; c < sound.channels; ++c) {
@@ -71,9 +71,14 @@ LoopSuggestion SuggestLoopLength(const Pcm16& sound, uint64_t loopStart, uint64_
     suggestion.suggestedLength = loopLength;
     suggestion.shortestTried = shortest;
     suggestion.longestTried = longest;
+    // What follows the loop's end in the file, where there is enough of it
+    // for every length tried, is compared with what follows the loop's
+    // start: the music the loop should go on with. A loop that ends with
+    // the file is compared on what leads into its end and its start too.
+    const bool before = loopStart + longest + half > frames;
     double best = std::numeric_limits<double>::infinity();
     for (uint64_t length = shortest; length <= longest; ++length) {
-        const std::optional<double> mismatch = Mismatch(sound, loopStart, loopStart + length, half);
+        const std::optional<double> mismatch = Mismatch(sound, loopStart, loopStart + length, half, before);
         if (!mismatch) continue;
         if (length == loopLength) suggestion.currentMismatch = std::sqrt(*mismatch);
         const auto distance = [loopLength](uint64_t l) { return l > loopLength ? l - loopLength : loopLength - l; };

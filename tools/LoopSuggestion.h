@@ -26,9 +26,11 @@ struct LoopSuggestion {
 inline constexpr double kMatchSeconds = 0.005;
 
 // Tries every length within `searchFrames` of `loopLength` whose loop ends
-// inside `sound`, and takes the one whose frames around its end differ
+// inside `sound`, and takes the one whose frames from its end on differ
 // least (squares weighted towards the join, all channels) from the frames
-// around the loop's start; of equal ones, the nearest to `loopLength`. The
+// from the loop's start on; of equal ones, the nearest to `loopLength`.
+// Where the sound ends too soon after the loop for that, the frames leading
+// into the end and into the start are compared as well. The
 // current length stays when the one found would make the join score worse
 // than both the current one and a smooth join (score 1). Needs a loop of
 // at least one frame inside the sound; throws ToolError otherwise.

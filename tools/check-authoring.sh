@@ -61,8 +61,8 @@ case $4 in
     says "(heard frame 66100), then every 0.499 s (2 in this render): clean"
     ;;
   seam_white_noise)
-    sox -q -n -r 44100 -c 2 -b 16 "$dir/intro.wav" synth 1 whitenoise gain -6 || exit 1
-    sox -q -n -r 44100 -c 2 -b 16 "$dir/loop.wav" synth 0.5 whitenoise gain -6 || exit 1
+    sox -R -q -r 44100 -n -c 2 -b 16 "$dir/intro.wav" synth 1 whitenoise gain -6 || exit 1
+    sox -R -q -r 44100 -n -c 2 -b 16 "$dir/loop.wav" synth 0.5 whitenoise gain -6 || exit 1
     run 0 --intro "$dir/intro.wav" --loop "$dir/loop.wav" --out "$dir/heard.wav" --json
     says '"kind": "intro -> loop"'
     says '"kind": "loop -> loop"'
@@ -111,23 +111,25 @@ case $4 in
     says '"givesLoop": false'
     says '"kind": "near-miss-name"'
     ;;
-  # The same phrase three times after an intro; the loop is the second one,
-  # tagged a few frames too long or too short. The suggestion must find the
-  # phrase's own length (22000 frames: a tone of whole periods over noise).
+  # An intro, then the same phrase three times, as authors often render a
+  # loop; the loop is the first phrase, tagged a few frames too long or too
+  # short. The suggestion must find the phrase's own length: 22000 frames of
+  # a chord whose notes make whole periods in it and nowhere less.
   suggest)
     sox -q -r 44100 -n -c 1 -b 16 "$dir/intro.wav" synth 10000s sine 330 gain -6 || exit 1
-    sox -q -r 44100 -n -c 2 -b 16 "$dir/phrase.wav" synth 22000s sine 441 whitenoise \
-      remix 1,2 1,2 gain -9 || exit 1
-    sox -q "$dir/phrase.wav" -c 1 "$dir/phrase-mono.wav" remix 1 || exit 1
+    sox -q -r 44100 -c 3 -n -b 16 "$dir/phrase.wav" synth 22000s sine 300.6818 sine 441 \
+      sine 555.2591 remix 1,2,3 gain -9 || exit 1
+    sox -q "$dir/intro.wav" "$dir/phrase.wav" "$dir/phrase.wav" "$dir/phrase.wav" "$dir/all.wav" || exit 1
     for tagged in 22007 21996; do
-      sox -q "$dir/intro.wav" "$dir/phrase-mono.wav" "$dir/phrase-mono.wav" "$dir/phrase-mono.wav" \
-        --comment "LOOPSTART=10000" --add-comment "LOOPLENGTH=$tagged" "$dir/shifted.ogg" || exit 1
+      oggenc -Q -q 6 -c LOOPSTART=10000 -c "LOOPLENGTH=$tagged" -o "$dir/shifted.ogg" "$dir/all.wav" || exit 1
       run 0 --tags "$dir/shifted.ogg" --suggest
+      says "   2. LOOPLENGTH=$tagged"
       says "write LOOPSTART=10000 and LOOPLENGTH=22000"
       says "(nothing was written to the file)"
-      run 0 --tags "$dir/shifted.ogg"
-      says "LOOPLENGTH=$tagged"
     done
+    # The file is left as it was.
+    run 0 --tags "$dir/shifted.ogg"
+    says "   2. LOOPLENGTH=21996"
     ;;
   *) echo "unknown case $4"; exit 1 ;;
 esac
