@@ -62,6 +62,19 @@ TEST(SuggestLoopLength, RecoversTheTrueLengthFromAShiftedOne) {
     }
 }
 
+TEST(SuggestLoopLength, LooksAtWhatFollowsTheLoopsEndWhenTheIntroLeadsInDifferently) {
+    // An intro unlike the loop's end, then the loop and its repeat: only
+    // what follows the loop's end matches what follows its start.
+    const uint64_t length = 20000;
+    const Pcm16 phrase = Phrase(length, 2);
+    const Pcm16 sound = Joined(Joined(Sine(kRate, 2, 9000, 330, 0, 12000), phrase), phrase);
+    for (const int64_t shift : {-8, 5}) {
+        const LoopSuggestion s =
+            SuggestLoopLength(sound, 9000, length + static_cast<uint64_t>(shift), kRate / 100);
+        EXPECT_EQ(s.suggestedLength, length) << shift;
+    }
+}
+
 TEST(SuggestLoopLength, KeepsALengthThatIsAlreadyBestAndStaysWithinTheSearch) {
     const RepeatedPhrase music = MakeRepeatedPhrase(true);
     const LoopSuggestion same = SuggestLoopLength(music.sound, music.loopStart, music.loopLength, 441);
