@@ -88,8 +88,8 @@ std::string SourceFormatsText(const SourceFormats& formats) {
         std::string fate;
         if (!(source.inBank == formats.heard)) {
             // The module merged bytes of another format into the heard sample.
-            fate = "its bytes copied unconverted from " + DescribeFormat(source.inBank) +
-                   ", so it does not sound as it should";
+            fate = "copied unconverted from " + DescribeFormat(source.inBank) +
+                   " (it does not sound as it should)";
         } else if (source.input && !(*source.input == source.inBank)) {
             fate = DescribeChange(*source.input, source.inBank) +
                    " by the host's WAV decoder";
