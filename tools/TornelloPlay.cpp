@@ -212,6 +212,10 @@ int Render(const PlayOptions& options) {
         const uint64_t frameBytes = result.heardFormat.blockAlign;
         const std::vector<HeardJoin> joins = ScoreHeardJoins(
             heard, result.intro.pcm.size() / frameBytes, result.loop.pcm.size() / frameBytes);
+        if (!seam.seamless && !joins.empty()) {
+            report.Text("note: what was heard is not the ideal stream; the joins are scored where "
+                        "the ideal one has them\n");
+        }
         report.Text(HeardJoinsText(joins, heard));
         report.Set("joins", HeardJoinsJson(joins, heard));
         if (!options.picture.empty()) DrawJoins(options.picture, result, heard, joins, report);
