@@ -19,6 +19,17 @@ std::string FramesAndTime(const OggTagFacts& f, uint64_t frames) {
                   f.rate ? double(frames) / f.rate : 0.0, AsUnsigned(frames * f.channels * 2));
 }
 
+// A comment as listed: control characters (the new lines of lyrics, say)
+// shown as '?', and long ones cut, so that each takes one line.
+std::string Shown(const std::string& comment) {
+    constexpr size_t kLongest = 72;
+    std::string shown = comment.size() > kLongest ? comment.substr(0, kLongest - 3) + "..." : comment;
+    for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    return shown;
+}
+
 std::string Span(uint64_t first, uint64_t count) {
     return Format("frames %llu to %llu", AsUnsigned(first), AsUnsigned(first + count - 1));
 }
@@ -70,7 +81,7 @@ std::string TagExplanationText(const TagExplanation& explanation, const std::str
     text += Format("comments (%zu):\n", explanation.comments.size());
     for (size_t i = 0; i < explanation.comments.size(); ++i) {
         const CommentReading& c = explanation.comments[i];
-        std::string line = Format("  %2zu. %-32s", i + 1, c.text.c_str());
+        std::string line = Format("  %2zu. %-32s", i + 1, Shown(c.text).c_str());
         if (c.role == CommentRole::kLoopStart || c.role == CommentRole::kLoopLength) {
             line += Format(" %s %lld frames", CommentRoleText(c.role), static_cast<long long>(c.value));
         } else if (c.role != CommentRole::kOther) {

@@ -111,6 +111,13 @@ TEST(ExplainLoopTags, TextShowsEachCommentsRoleAndTheCutInFramesSecondsAndBytes)
     }
 }
 
+TEST(ExplainLoopTags, ListsEachCommentOnOneLine) {
+    const std::string lyrics = "LYRICS=first line\nsecond line " + std::string(100, 'x');
+    const std::string text = TagExplanationText(ExplainFile({lyrics, "LOOPSTART=10"}), "song.ogg");
+    EXPECT_NE(text.find("   1. LYRICS=first line?second line xxx"), std::string::npos) << text;
+    EXPECT_NE(text.find("xxx...\n   2. LOOPSTART=10 "), std::string::npos) << text;
+}
+
 TEST(ExplainLoopTags, SaysWhenNothingLoops) {
     const std::string text = TagExplanationText(ExplainFile({}), "plain.ogg");
     EXPECT_NE(text.find("comments (0):"), std::string::npos) << text;
