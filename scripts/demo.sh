@@ -28,12 +28,17 @@ echo "Audition: intro $demo/intro.wav (1.5 s), loop $demo/loop.wav (0.75 s)"
 echo
 
 # The same from one Ogg Vorbis file whose comment tags mark the loop: 1 s of
-# intro, then a loop of 0.5 s, counted in frames.
+# intro, then a loop of 0.5 s, counted in frames. First what the module
+# makes of the tags, then the audition with the score of each join, a
+# picture of the joins and a loop length that joins better.
 sox -q -n -r 44100 -c 1 --comment "LOOPSTART=44100" --add-comment "LOOPLENGTH=22050" \
   "$demo/tagged.ogg" synth 2 sine 220-880 gain -6
+echo "Tags: $demo/tagged.ogg"
+"$tools/tornello-play" --tags "$demo/tagged.ogg" || echo "(tornello-play exited with status $?)"
+echo
 echo "Audition: $demo/tagged.ogg (LOOPSTART=44100, LOOPLENGTH=22050)"
-"$tools/tornello-play" --ogg "$demo/tagged.ogg" --out "$demo/heard-ogg.wav" --seconds 3 ||
-  echo "(tornello-play exited with status $?)"
+"$tools/tornello-play" --ogg "$demo/tagged.ogg" --out "$demo/heard-ogg.wav" --seconds 3 \
+  --picture "$demo/seam.png" --suggest || echo "(tornello-play exited with status $?)"
 echo
 
 echo "Product: $here/build/win32/Tornello.mfx ($(stat -c %s "$here/build/win32/Tornello.mfx") bytes)"

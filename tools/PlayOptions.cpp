@@ -12,6 +12,8 @@ namespace {
 
 // The longest render we agree to make: an hour of sound.
 constexpr double kMaxSeconds = 3600;
+// The widest search for a loop length: a second on each side.
+constexpr double kMaxSearchMs = 1000;
 
 template <typename Number>
 Number ParseNumber(std::string_view option, std::string_view text) {
@@ -28,20 +30,29 @@ Number ParseNumber(std::string_view option, std::string_view text) {
 const char* PlayUsage() {
     return "usage: tornello-play --intro INTRO --loop LOOP --out HEARD.wav [options]\n"
            "       tornello-play --ogg TAGGED.ogg --out HEARD.wav [options]\n"
+           "       tornello-play --tags TAGGED.ogg [--suggest] [--json]\n"
            "\n"
            "Plays an intro and a loop (WAV, Ogg Vorbis or MP3), or one Ogg Vorbis file\n"
            "with LOOPSTART= and LOOPLENGTH= tags, through the module in the simulated\n"
            "host, writes what a listener hears to HEARD.wav and checks that it is the\n"
-           "intro once and then the loop without a gap.\n"
+           "intro once and then the loop without a gap. Then it scores each join the\n"
+           "listener hears: clean, may click, or clicks.\n"
+           "--tags only explains how the module reads a file's loop tags.\n"
            "\n"
            "options:\n"
+           "  --picture P    draws each join, heard against ideal, to the PNG file P\n"
+           "  --suggest      searches around the loop's end for the loop length that\n"
+           "                 joins best (tagged Ogg files); writes nothing to the file\n"
+           "  --search-ms M  how far around the loop's end to search (default 10)\n"
+           "  --json         prints the report as JSON\n"
            "  --loops N      plays of the merged sample, the first carrying the intro;\n"
            "                 0 (the default) plays until the render ends\n"
            "  --seconds S    length of the render (default: the intro and the loop\n"
            "                 twice, or until N plays have ended)\n"
            "  --channel C    host channel to play on (default 1)\n"
            "\n"
-           "exit status: 0 seamless, 2 heard stream differs, 1 any other failure\n";
+           "exit status: 0 seamless (or, with --tags, the tags give a loop), 2 heard\n"
+           "stream differs, 3 the tags give no loop, 1 any other failure\n";
 }
 
 PlayOptions ParsePlayOptions(int argc, const char* const* argv) {
@@ -52,8 +63,14 @@ PlayOptions ParsePlayOptions(int argc, const char* const* argv) {
             options.help = true;
             continue;
         }
-        constexpr std::string_view kTakesValue[] = {"--intro", "--loop",    "--ogg",    "--out",
-                                                     "--loops", "--channel", "--seconds"};
+        if (option == "--json" || option == "--suggest") {
+            (option == "--json" ? options.json : options.suggest) = true;
+            continue;
+        }
+        constexpr std::string_view kTakesValue[] = {"--intro",   "--loop",    "--ogg",
+                                                     "--out",     "--loops",   "--channel",
+                                                     "--seconds", "--tags",    "--picture",
+                                                     "--search-ms"};
         if (std::find(std::begin(kTakesValue), std::end(kTakesValue), option) ==
             std::end(kTakesValue)) {
             if (option.starts_with("-")) throw ToolError("unknown option \"" + std::string(option) + "\"");
@@ -67,6 +84,15 @@ PlayOptions ParsePlayOptions(int argc, const char* const* argv) {
             options.loop = value;
         } else if (option == "--ogg") {
             options.ogg = value;
+        } else if (option == "--tags") {
+            options.tags = value;
+        } else if (option == "--picture") {
+            options.picture = value;
+        } else if (option == "--search-ms") {
+            options.searchMs = ParseNumber<double>(option, value);
+            if (!(options.searchMs > 0 && options.searchMs <= kMaxSearchMs)) {
+                throw ToolError("--search-ms must lie above 0 and at most 1000");
+            }
         } else if (option == "--out") {
             options.out = value;
         } else if (option == "--loops") {
@@ -85,6 +111,16 @@ PlayOptions ParsePlayOptions(int argc, const char* const* argv) {
     }
     if (options.help) return options;
     const bool pair = !options.intro.empty() || !options.loop.empty();
+    if (options.TagsOnly()) {
+        if (pair || options.FromOgg()) throw ToolError("--tags explains one file: give it alone");
+        if (!options.out.empty() || !options.picture.empty()) {
+            throw ToolError("--tags renders nothing: --out and --picture need --ogg");
+        }
+        return options;
+    }
+    if (pair && options.suggest) {
+        throw ToolError("--suggest works on a loop-tagged Ogg file: give --ogg or --tags");
+    }
     if (pair && options.FromOgg()) throw ToolError("give either --intro and --loop, or --ogg");
     if (pair && (options.intro.empty() || options.loop.empty())) {
         throw ToolError("--intro and --loop go together");

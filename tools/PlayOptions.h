@@ -10,13 +10,19 @@ namespace play {
 struct PlayOptions {
     std::string intro, loop;  // a pair of samples ...
     std::string ogg;          // ... or one loop-tagged Ogg Vorbis file
+    std::string tags;         // an Ogg file whose loop tags are explained, not played
     std::string out;
+    std::string picture;      // PNG of the joins, when asked for
+    bool json = false;        // the report as JSON on standard output
+    bool suggest = false;     // search for a better loop length
+    double searchMs = 10;     // how far around the loop's end
     int32_t loops = 0;        // plays of the merged sample; 0 until stopped
     int32_t channel = 1;
     std::optional<double> seconds;  // length of the render
     bool help = false;
 
     bool FromOgg() const { return !ogg.empty(); }
+    bool TagsOnly() const { return !tags.empty(); }
 };
 
 // Reads the arguments after the program name; throws ToolError with a

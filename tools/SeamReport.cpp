@@ -13,16 +13,6 @@ std::string Format(const char* format, auto... values) {
     return line;
 }
 
-bool SameFormat(const simhost::PcmLayout& a, const simhost::PcmLayout& b) {
-    return a.channels == b.channels && a.sampleRate == b.sampleRate &&
-           a.bitsPerSample == b.bitsPerSample && a.blockAlign == b.blockAlign;
-}
-
-std::string Describe(const simhost::PcmLayout& format) {
-    return Format("%u Hz, %u channel(s), %u-bit", format.sampleRate, format.channels,
-                  format.bitsPerSample);
-}
-
 }  // namespace
 
 SeamReport ReportSeam(const AuditionResult& result) {
@@ -31,23 +21,21 @@ SeamReport ReportSeam(const AuditionResult& result) {
     const double bytesPerSecond =
         static_cast<double>(result.heardFormat.sampleRate) * result.heardFormat.blockAlign;
     SeamReport report;
-    report.text += Format("heard: %zu bytes, %.3f s (%s)\n", result.heard.size(),
-                          static_cast<double>(result.heard.size()) / bytesPerSecond,
-                          Describe(result.heardFormat).c_str());
+    report.heardBytes = result.heard.size();
+    report.text += Format("rendered: %zu bytes heard, %.3f s\n", result.heard.size(),
+                          static_cast<double>(result.heard.size()) / bytesPerSecond);
     report.text += Format("ideal: intro %zu bytes once, then loop %zu bytes repeated\n",
                           intro.size(), loop.size());
-    if (!SameFormat(result.intro.format, result.loop.format) ||
-        !SameFormat(result.loop.format, result.heardFormat)) {
-        report.text += "note: intro (" + Describe(result.intro.format) + ") and loop (" +
-                       Describe(result.loop.format) +
-                       ") differ in format; the merge copies their bytes as they are\n";
-    }
     if (result.heard.empty()) {
         report.text += "nothing was heard\n";
         return report;
     }
 
     const simhost::SeamComparison comparison = simhost::CompareWithIdeal(result.heard, intro, loop);
+    report.compared = comparison.compared;
+    report.differing = comparison.differing;
+    report.firstDifference = comparison.firstDifference;
+    report.reachedLoop = result.heard.size() > intro.size();
     if (!comparison.Seamless()) {
         const uint64_t at = comparison.firstDifference;
         const std::string ideal =
@@ -70,11 +58,11 @@ SeamReport ReportSeam(const AuditionResult& result) {
                            : "seamless so far, but the render ended before the seam: give more "
                              "--seconds to hear the loop\n";
     } else {
-        const double passes = loop.empty() ? 0.0
-                                           : static_cast<double>(result.heard.size() - intro.size()) /
-                                                 static_cast<double>(loop.size());
+        report.passes = loop.empty() ? 0.0
+                                     : static_cast<double>(result.heard.size() - intro.size()) /
+                                           static_cast<double>(loop.size());
         report.text += Format("seamless: every heard byte is the intro once, then the loop "
-                              "(%.2f passes)\n", passes);
+                              "(%.2f passes)\n", report.passes);
     }
     return report;
 }

@@ -1,46 +1,173 @@
 // tornello-play: loads the module into the simulated host and renders, to a
 // WAV file, exactly what a listener of a game would hear from an intro and
-// a loop, or from one loop-tagged Ogg Vorbis file; then checks the seam.
+// a loop, or from one loop-tagged Ogg Vorbis file; then checks the seam,
+// scores each join, and on request draws the joins and suggests a better
+// loop length. --tags only explains how the module reads a file's tags.
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "tools/Audition.h"
+#include "tools/HeardJoins.h"
+#include "tools/IdealSamples.h"
+#include "tools/Json.h"
+#include "tools/LoopSuggestion.h"
+#include "tools/OggLoopReading.h"
 #include "tools/PlayOptions.h"
+#include "tools/ReportJson.h"
+#include "tools/SeamPicture.h"
 #include "tools/SeamReport.h"
 #include "tools/SoundFile.h"
+#include "tools/SourceFormats.h"
+#include "tools/TagExplanationText.h"
 #include "tools/ToolError.h"
 #include "tools/WavWriter.h"
 
+namespace play {
 namespace {
+
+// Exit statuses beside 0 (seamless, or tags that give a loop) and 1 (failure).
+constexpr int kHeardDiffers = 2;
+constexpr int kNoLoop = 3;
 
 // Renders longer than this report their progress.
 constexpr uint64_t kProgressFromMs = 20000;
 
-// Fails before a long render rather than after it when the output cannot
+// The report goes out as text, part by part as it is found, or as one JSON
+// object at the end; lines about files written go to standard error then.
+class Report {
+public:
+    explicit Report(bool json) : json_(json) {}
+
+    void Text(const std::string& text) {
+        if (!json_) std::fputs(text.c_str(), stdout);
+    }
+    void Note(const std::string& line) { std::fputs(line.c_str(), json_ ? stderr : stdout); }
+    void Set(std::string key, Json value) { object_.Set(std::move(key), std::move(value)); }
+    void Finish() {
+        if (json_) std::fputs(object_.Dump().c_str(), stdout);
+    }
+
+private:
+    bool json_;
+    Json object_ = Json::MakeObject();
+};
+
+// Fails before a long render rather than after it when an output cannot
 // be written where it is asked for.
 void CheckOutputDirectory(const std::string& out) {
+    if (out.empty()) return;
     const std::filesystem::path parent = std::filesystem::path(out).parent_path();
     std::error_code error;
     if (!parent.empty() && !std::filesystem::is_directory(parent, error)) {
-        throw play::ToolError("cannot write " + out + ": " + parent.string() + " is no directory");
+        throw ToolError("cannot write " + out + ": " + parent.string() + " is no directory");
     }
 }
 
-int Run(const play::PlayOptions& options) {
+SoundFile ReadOggFile(const std::string& path) {
+    SoundFile file = ReadSoundFile(path);
+    if (file.type != SoundType::kOgg) {
+        throw ToolError(path + " is a " + SoundTypeName(file.type) + " file, not Ogg Vorbis");
+    }
+    return file;
+}
+
+uint64_t SearchFrames(const PlayOptions& options, uint32_t rate) {
+    return std::max<uint64_t>(1, std::llround(options.searchMs * rate / 1000.0));
+}
+
+// Explains the file's loop tags; true when they give a loop. Before an
+// audition only the intro and loop they give are shown, with any warning,
+// unless they give none.
+bool ExplainTags(const std::string& path, const OggLoopReading& reading, bool inFull, Report& report) {
+    const TagExplanation explanation = ExplainLoopTags(reading.facts);
+    report.Text(inFull || !explanation.givesLoop ? TagExplanationText(explanation, path)
+                                                 : "loop tags of " + path + ":\n" +
+                                                       TagOutcomeText(explanation));
+    report.Set("tags", TagExplanationJson(explanation, path));
+    return explanation.givesLoop;
+}
+
+void Suggest(const PlayOptions& options, const OggLoopReading& reading, Report& report) {
+    const OggTagFacts& f = reading.facts;
+    const LoopSuggestion suggestion =
+        SuggestLoopLength(reading.pcm, f.introFrames, f.loopFrames, SearchFrames(options, f.rate));
+    report.Text(LoopSuggestionText(suggestion, reading.pcm, options.searchMs));
+    report.Set("suggestion", LoopSuggestionJson(suggestion, f.rate, options.searchMs));
+}
+
+int ExplainOnly(const PlayOptions& options) {
+    Report report(options.json);
+    const OggLoopReading reading = ReadOggLoop(ReadOggFile(options.tags));
+    const bool loops = ExplainTags(options.tags, reading, true, report);
+    if (loops && options.suggest) Suggest(options, reading, report);
+    report.Finish();
+    return loops ? 0 : kNoLoop;
+}
+
+PcmFormat FormatOf(const simhost::PcmLayout& layout) {
+    return {layout.channels, layout.sampleRate, layout.bitsPerSample, false};
+}
+
+SourceFormats FormatsOf(const AuditionRequest& request, const AuditionResult& result) {
+    SourceFormats formats;
+    formats.heard = FormatOf(result.heardFormat);
+    const auto source = [](std::string role, const SoundFile& file, const PcmClip& clip) {
+        return SourceFormats::Source{std::move(role), file.type, ProbeSourceFormat(file),
+                                     FormatOf(clip.format)};
+    };
+    if (request.taggedOgg) {
+        formats.sources.push_back(source("", *request.taggedOgg, result.intro));
+    } else {
+        formats.sources.push_back(source("intro", *request.intro, result.intro));
+        formats.sources.push_back(source("loop", *request.loop, result.loop));
+    }
+    return formats;
+}
+
+void DrawJoins(const std::string& path, const AuditionResult& result, const Pcm16& heard,
+               const std::vector<HeardJoin>& joins, Report& report) {
+    if (joins.empty()) {
+        report.Note("no picture: the render heard no join\n");
+        return;
+    }
+    const IdealSamples ideal(result.intro.pcm, result.loop.pcm, heard.channels);
+    SeamPictureRequest request{&heard, &ideal, {}};
+    for (const HeardJoin& join : joins) {
+        char title[160];
+        std::snprintf(title, sizeof title, "%s at %.3f s (heard frame %llu): %s, score %.2f",
+                      JoinKindName(join.kind), heard.Seconds(join.frame),
+                      static_cast<unsigned long long>(join.frame), VerdictName(join.score.verdict),
+                      join.score.score);
+        request.joins.push_back({title, join.frame});
+    }
+    struct CachesReleased {
+        ~CachesReleased() { ReleaseDrawingCaches(); }
+    } released;
+    WriteSeamPicture(path, request);
+    report.Note("picture of the joins: " + path + "\n");
+    report.Set("picture", path);
+}
+
+int Render(const PlayOptions& options) {
     CheckOutputDirectory(options.out);
-    play::AuditionRequest request;
+    CheckOutputDirectory(options.picture);
+    Report report(options.json);
+    AuditionRequest request;
+    std::optional<OggLoopReading> reading;
     if (options.FromOgg()) {
-        request.taggedOgg = play::ReadSoundFile(options.ogg);
-        if (request.taggedOgg->type != play::SoundType::kOgg) {
-            throw play::ToolError(options.ogg + " is a " +
-                                  play::SoundTypeName(request.taggedOgg->type) +
-                                  " file, not Ogg Vorbis");
+        request.taggedOgg = ReadOggFile(options.ogg);
+        reading = ReadOggLoop(*request.taggedOgg);
+        if (!ExplainTags(options.ogg, *reading, false, report)) {
+            report.Finish();
+            return kNoLoop;
         }
     } else {
-        request.intro = play::ReadSoundFile(options.intro);
-        request.loop = play::ReadSoundFile(options.loop);
+        request.intro = ReadSoundFile(options.intro);
+        request.loop = ReadSoundFile(options.loop);
     }
     request.channel = options.channel;
     request.loops = options.loops;
@@ -54,22 +181,52 @@ int Run(const play::PlayOptions& options) {
                      planned / 1000.0);
     };
 
-    const play::AuditionResult result = play::RunAudition(request);
-    if (result.heard.empty()) throw play::ToolError("nothing was heard on channel " +
-                                                    std::to_string(options.channel));
-    play::WriteWavFile(options.out, result.heardFormat, result.heard);
-    std::printf("wrote %s (%.3f s rendered%s)\n", options.out.c_str(), result.renderedMs / 1000.0,
-                result.playbackEnded ? ", playback ended by its loop count" : "");
-    const play::SeamReport report = play::ReportSeam(result);
-    std::fputs(report.text.c_str(), stdout);
+    const AuditionResult result = RunAudition(request);
+    const SourceFormats formats = FormatsOf(request, result);
+    report.Text(SourceFormatsText(formats));
+    report.Set("formats", SourceFormatsJson(formats));
+    if (result.heard.empty()) throw ToolError("nothing was heard on channel " +
+                                              std::to_string(options.channel));
+    WriteWavFile(options.out, result.heardFormat, result.heard);
+    char wrote[512];
+    std::snprintf(wrote, sizeof wrote, "wrote %s (%.3f s rendered%s)\n", options.out.c_str(),
+                  result.renderedMs / 1000.0,
+                  result.playbackEnded ? ", playback ended by its loop count" : "");
+    report.Note(wrote);
+    report.Set("out", options.out);
+    report.Set("playbackEnded", result.playbackEnded);
+
+    const SeamReport seam = ReportSeam(result);
+    report.Text(seam.text);
+    report.Set("seam", SeamReportJson(seam));
     if (result.contractErrors != 0) {
-        throw play::ToolError("the module called host services with arguments the host refuses (" +
-                              std::to_string(result.contractErrors) + " times)");
+        throw ToolError("the module called host services with arguments the host refuses (" +
+                        std::to_string(result.contractErrors) + " times)");
     }
-    return report.seamless ? 0 : 2;
+
+    if (result.heardFormat.bitsPerSample != 16) {
+        report.Note("joins not scored: the heard stream is not 16-bit\n");
+    } else {
+        const Pcm16 heard = Pcm16FromBytes(result.heard, result.heardFormat.channels,
+                                           result.heardFormat.sampleRate);
+        const uint64_t frameBytes = result.heardFormat.blockAlign;
+        const std::vector<HeardJoin> joins = ScoreHeardJoins(
+            heard, result.intro.pcm.size() / frameBytes, result.loop.pcm.size() / frameBytes);
+        if (!seam.seamless && !joins.empty()) {
+            report.Text("note: what was heard is not the ideal stream; the joins are scored where "
+                        "the ideal one has them\n");
+        }
+        report.Text(HeardJoinsText(joins, heard));
+        report.Set("joins", HeardJoinsJson(joins, heard));
+        if (!options.picture.empty()) DrawJoins(options.picture, result, heard, joins, report);
+    }
+    if (options.suggest) Suggest(options, *reading, report);
+    report.Finish();
+    return seam.seamless ? 0 : kHeardDiffers;
 }
 
 }  // namespace
+}  // namespace play
 
 int main(int argc, char** argv) {
     try {
@@ -78,7 +235,7 @@ int main(int argc, char** argv) {
             std::fputs(play::PlayUsage(), stdout);
             return 0;
         }
-        return Run(options);
+        return options.TagsOnly() ? play::ExplainOnly(options) : play::Render(options);
     } catch (const play::ToolError& error) {
         std::fprintf(stderr, "tornello-play: %s\n", error.what());
         if (argc <= 1) std::fputs(play::PlayUsage(), stderr);

@@ -1,0 +1,22 @@
+// The parts of tornello-play's report as JSON, for scripts.
+#pragma once
+
+#include <vector>
+
+#include "tools/HeardJoins.h"
+#include "tools/Json.h"
+#include "tools/LoopSuggestion.h"
+#include "tools/SeamReport.h"
+#include "tools/SourceFormats.h"
+#include "tools/TagExplanation.h"
+
+namespace play {
+
+Json TagExplanationJson(const TagExplanation& explanation, const std::string& path);
+Json SourceFormatsJson(const SourceFormats& formats);
+Json SeamReportJson(const SeamReport& report);
+// Each join with its time, frame and byte offset in the heard stream.
+Json HeardJoinsJson(const std::vector<HeardJoin>& joins, const Pcm16& heard);
+Json LoopSuggestionJson(const LoopSuggestion& suggestion, uint32_t rate, double searchMs);
+
+}  // namespace play

@@ -1,0 +1,136 @@
+#!/bin/sh
+# Runs tornello-play's help for authors end to end on sounds made with sox:
+# the loop-tag explanation, the seam verdicts, the picture of the joins,
+# the loop suggestion and the JSON report. Succeeds only when the tool
+# exits as expected and says what it should.
+# usage: check-authoring.sh TORNELLO_PLAY SEAM_PICTURE_CHECK WORK_DIR CASE
+set -u
+tool=$1
+picture_check=$2
+dir=$3/$4
+mkdir -p "$dir"
+output=
+
+# run EXPECTED_STATUS ARGS...: runs the tool, shows and keeps its output.
+run() {
+  expected=$1
+  shift
+  output=$("$tool" "$@" 2>&1)
+  rc=$?
+  echo "\$ tornello-play $*"
+  echo "$output"
+  if [ "$rc" -ne "$expected" ]; then
+    echo "FAILED: expected exit status $expected, got $rc"
+    exit 1
+  fi
+}
+
+# says TEXT: the last output holds TEXT (a fixed string).
+says() {
+  echo "$output" | grep -qF -- "$1" || { echo "FAILED: the output lacks: $1"; exit 1; }
+}
+
+# never_says TEXT: the last output does not hold TEXT.
+never_says() {
+  if echo "$output" | grep -qF -- "$1"; then echo "FAILED: the output holds: $1"; exit 1; fi
+}
+
+# sine NAME CHANNELS LENGTH PHASE_PERCENT: a 441 Hz sine at 44100 Hz, whose
+# period is exactly 100 frames, starting at the given phase. (The rate goes
+# before -n too: sox would otherwise synthesize at 48 kHz and resample, and
+# lengths in samples would not be frames of the file.)
+sine() {
+  sox -q -r 44100 -n -c "$2" -b 16 "$dir/$1.wav" synth "$3" sine 441 0 "$4" gain -6 || exit 1
+}
+
+case $4 in
+  # The intro (441 whole periods) ends where the loop (220 whole periods)
+  # starts: both joins continue the sine.
+  seam_in_phase)
+    sine intro 1 44100s 0; sine loop 1 22000s 0
+    run 0 --intro "$dir/intro.wav" --loop "$dir/loop.wav" --out "$dir/heard.wav"
+    says "intro -> loop at 1.000 s (heard frame 44100): clean"
+    says "loop -> loop at 1.499 s (heard frame 66100), then every 0.499 s (2 in this render): clean"
+    ;;
+  # The loop starts a quarter period on: the intro's join jumps from zero to
+  # the crest, while the loop's own join (whole periods) stays smooth.
+  seam_out_of_phase)
+    sine intro 1 44100s 0; sine loop 1 22000s 25
+    run 0 --intro "$dir/intro.wav" --loop "$dir/loop.wav" --out "$dir/heard.wav"
+    says "intro -> loop at 1.000 s (heard frame 44100): clicks"
+    says "(heard frame 66100), then every 0.499 s (2 in this render): clean"
+    ;;
+  seam_white_noise)
+    sox -R -q -r 44100 -n -c 2 -b 16 "$dir/intro.wav" synth 1 whitenoise gain -6 || exit 1
+    sox -R -q -r 44100 -n -c 2 -b 16 "$dir/loop.wav" synth 0.5 whitenoise gain -6 || exit 1
+    run 0 --intro "$dir/intro.wav" --loop "$dir/loop.wav" --out "$dir/heard.wav" --json
+    says '"kind": "intro -> loop"'
+    says '"kind": "loop -> loop"'
+    says '"seamless": true'
+    never_says '"verdict": "may click"'
+    never_says '"verdict": "clicks"'
+    ;;
+  # Both joins jumping (the loop of 220.25 periods ends a quarter period
+  # late): the picture marks each where its waveform jumps.
+  picture)
+    sine intro 1 44100s 0; sine loop 1 22025s 25
+    run 0 --intro "$dir/intro.wav" --loop "$dir/loop.wav" --out "$dir/heard.wav" \
+      --picture "$dir/seam.png"
+    says "picture of the joins: $dir/seam.png"
+    "$picture_check" "$dir/seam.png" 2 1 44100 || exit 1
+    ;;
+  # Formats: what went in and what the listener gets.
+  formats)
+    sox -q -n -r 48000 -c 2 -b 16 "$dir/intro.wav" synth 0.9 sine 500 gain -6 || exit 1
+    sox -q -n -r 22050 -c 1 -b 16 "$dir/loop.wav" synth 0.5 sine 700 gain -6 || exit 1
+    run 0 --intro "$dir/intro.wav" --loop "$dir/loop.wav" --out "$dir/heard.wav"
+    says "input: intro 48000 Hz 2 ch 16-bit (WAV), loop 22050 Hz 1 ch 16-bit (WAV)"
+    says "heard: 44100 Hz 1 ch 16-bit; intro downmixed from 2 ch, resampled from 48000 Hz by the host's WAV decoder, loop resampled from 22050 Hz by the host's WAV decoder"
+    ;;
+  # Tags the module reads, and near-misses it ignores.
+  tags)
+    sox -q -n -r 44100 -c 2 --comment "LOOPSTART=44100" --add-comment "LOOPLENGTH=22050" \
+      "$dir/good.ogg" synth 2 sine 200-800 gain -6 || exit 1
+    run 0 --tags "$dir/good.ogg"
+    says "   1. LOOPSTART=44100                  taken: loop start 44100 frames"
+    says "intro: frames 0 to 44099           44100 frames, 1.000 s, 176400 bytes"
+    says "loop:  frames 44100 to 66149       22050 frames, 0.500 s, 88200 bytes"
+    sox -q -n -r 44100 -c 1 --comment "loopstart=44100" --add-comment "LOOP_END=66150" \
+      --add-comment "LOOPLENGTH=0.5s" "$dir/near-miss.ogg" synth 2 sine 200-800 gain -6 || exit 1
+    run 3 --tags "$dir/near-miss.ogg"
+    says 'comment 1 "loopstart=44100" is ignored'
+    says 'write LOOPSTART=44100'
+    says 'comment 2 "LOOP_END=66150" is ignored'
+    says 'write LOOPLENGTH=22050'
+    says "no loop: the module keeps the whole sound as the intro"
+    # Played, the same file is explained rather than failing obscurely.
+    run 3 --ogg "$dir/near-miss.ogg" --out "$dir/heard.wav"
+    says 'comment 1 "loopstart=44100" is ignored'
+    never_says "nothing played"
+    run 3 --tags "$dir/near-miss.ogg" --json
+    says '"givesLoop": false'
+    says '"kind": "near-miss-name"'
+    ;;
+  # An intro, then the same phrase three times, as authors often render a
+  # loop; the loop is the first phrase, tagged a few frames too long or too
+  # short. The suggestion must find the phrase's own length: 22000 frames of
+  # a chord whose notes make whole periods in it and nowhere less.
+  suggest)
+    sox -q -r 44100 -n -c 1 -b 16 "$dir/intro.wav" synth 10000s sine 330 gain -6 || exit 1
+    sox -q -r 44100 -c 3 -n -b 16 "$dir/phrase.wav" synth 22000s sine 300.6818 sine 441 \
+      sine 555.2591 remix 1,2,3 gain -9 || exit 1
+    sox -q "$dir/intro.wav" "$dir/phrase.wav" "$dir/phrase.wav" "$dir/phrase.wav" "$dir/all.wav" || exit 1
+    for tagged in 22007 21996; do
+      oggenc -Q -q 6 -c LOOPSTART=10000 -c "LOOPLENGTH=$tagged" -o "$dir/shifted.ogg" "$dir/all.wav" || exit 1
+      run 0 --tags "$dir/shifted.ogg" --suggest
+      says "   2. LOOPLENGTH=$tagged"
+      says "write LOOPSTART=10000 and LOOPLENGTH=22000"
+      says "(nothing was written to the file)"
+    done
+    # The file is left as it was.
+    run 0 --tags "$dir/shifted.ogg"
+    says "   2. LOOPLENGTH=21996"
+    ;;
+  *) echo "unknown case $4"; exit 1 ;;
+esac
+exit 0

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "tools/SeamScore.h"
+#include "tools/tests/Signals.h"
+
+namespace play {
+namespace {
+
+using signals::Joined;
+using signals::Noise;
+using signals::Sine;
+
+constexpr uint32_t kRate = 44100;
+constexpr uint64_t kHalf = 4410;  // 100 ms on each side of the join
+
+// A sine of `hz` that reaches the join at phase `endPhase` and goes on from
+// `startPhase`: equal phases (one step on) continue it seamlessly.
+Pcm16 SineJoin(double hz, double endPhase, double startPhase, uint16_t channels = 1,
+               double amplitude = 16000) {
+    const double step = 2 * M_PI * hz / kRate;
+    const double firstPhase = endPhase - step * double(kHalf);
+    return Joined(Sine(kRate, channels, kHalf, hz, firstPhase, amplitude),
+                  Sine(kRate, channels, kHalf, hz, startPhase, amplitude));
+}
+
+TEST(ScoreJoin, Calibration) {
+    const struct {
+        const char* what;
+        std::function<Pcm16()> make;
+        SeamVerdict verdict;
+    } cases[] = {
+        {"sine 440 Hz cut at a zero crossing in phase", [] { return SineJoin(440, 0, 0); },
+         SeamVerdict::kClean},
+        {"sine 440 Hz continued at any phase", [] { return SineJoin(440, 1.0, 1.0); },
+         SeamVerdict::kClean},
+        {"sine 440 Hz peak to trough", [] { return SineJoin(440, M_PI / 2, 3 * M_PI / 2); },
+         SeamVerdict::kClicks},
+        {"sine 440 Hz zero crossing to peak", [] { return SineJoin(440, 0, M_PI / 2); },
+         SeamVerdict::kClicks},
+        {"sine 440 Hz a quarter turn out", [] { return SineJoin(440, 1.0, 1.0 + M_PI / 2); },
+         SeamVerdict::kClicks},
+        {"sine 440 Hz 20 degrees out", [] { return SineJoin(440, 1.0, 1.0 + M_PI / 9); },
+         SeamVerdict::kMayClick},
+        {"sine 440 Hz reversed at a zero crossing", [] { return SineJoin(440, 0, M_PI); },
+         SeamVerdict::kMayClick},
+        {"sine 60 Hz a quarter turn out", [] { return SineJoin(60, 0.3, 0.3 + M_PI / 2); },
+         SeamVerdict::kClicks},
+        {"stereo sine 440 Hz out of phase", [] { return SineJoin(440, 0, M_PI / 2, 2); },
+         SeamVerdict::kClicks},
+        {"white noise to other white noise",
+         [] { return Joined(Noise(kRate, 2, kHalf, 12000, 1), Noise(kRate, 2, kHalf, 12000, 2)); },
+         SeamVerdict::kClean},
+        {"silence", [] { return Sine(kRate, 1, 2 * kHalf, 440, 0, 0); }, SeamVerdict::kClean},
+        {"a step of 8 in silence",
+         [] { return Joined(Sine(kRate, 1, kHalf, 1, 0, 0), Sine(kRate, 1, kHalf, 0, M_PI / 2, 8)); },
+         SeamVerdict::kClean},
+        {"a step of 2000 in silence",
+         [] { return Joined(Sine(kRate, 1, kHalf, 1, 0, 0), Sine(kRate, 1, kHalf, 0, M_PI / 2, 2000)); },
+         SeamVerdict::kClicks},
+    };
+    for (const auto& c : cases) {
+        const JoinScore score = ScoreJoin(c.make(), kHalf);
+        std::printf("%-45s score %7.2f  broadband %6.1f dB (%u of %u bands)  %s\n", c.what,
+                    score.score, score.broadband.medianDb, score.broadband.bandsRaised,
+                    score.broadband.bands, VerdictName(score.verdict));
+        EXPECT_EQ(VerdictName(score.verdict), std::string(VerdictName(c.verdict))) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace play
