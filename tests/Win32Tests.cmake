@@ -16,6 +16,8 @@ file(GLOB WIN32_DRIVER_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/scenarios/driver/win32/*.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/win32/*.cpp
   ${CMAKE_SOURCE_DIR}/simhost/win32/*.cpp)
+# The module's own thread start, tested in the test host (tests/win32).
+list(APPEND WIN32_DRIVER_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/win32/ModuleThreadWin32.cpp)
 add_executable(scenarios_win32 ${SCENARIO_SOURCES} ${WIN32_DRIVER_SOURCES}
                ${TORNELLO_SIMHOST_SOURCES} ${WIN32_TEST_EXTRA_SOURCES})
 target_include_directories(scenarios_win32 PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
