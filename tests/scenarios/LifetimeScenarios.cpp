@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "simhost/IdealStream.h"
 #include "simhost/Lockstep.h"
 #include "simhost/PcmLayout.h"
+#include "simhost/SimDecoder.h"
 #include "simhost/SoundFormatRegistry.h"
 #include "tests/scenarios/driver/ObjectScenario.h"
 #include "tests/scenarios/driver/SoundFixtures.h"
@@ -288,6 +290,53 @@ TEST_F(Lifetime, APairMadeOfTheOwnMergedSampleIsRefused) {
     }
     EXPECT_EQ(State().introSample, intro);
     EXPECT_EQ(State().loopSample, loop);
+}
+
+// A host decoder that throws where it opens its stream.
+class ThrowingDecoder final : public simhost::SimDecoder {
+public:
+    void Release() override { delete this; }
+    int32_t Open(tornello::HostMemStream*) override { throw std::runtime_error("decoder broke"); }
+    void Close() override {}
+    uint32_t GetDataSize() override { return 0; }
+    void SetPosition(uint32_t) override {}
+    int32_t Read(void*, uint32_t, uint32_t*) override { return 0; }
+    void SetOutputFormat(const tornello::HostFormatRecord*) override {}
+    int32_t ReadConverted(void*, uint32_t, uint32_t*) override { return 0; }
+
+private:
+    ~ThrowingDecoder() = default;
+};
+
+// A host decoder that throws, on the host's thread (TornelloPreLoad) and on
+// a worker (PlayTornello): the host gets 0 back, no claim is left behind,
+// and the next action works. Natively only: an exception thrown in the
+// test host and caught in the DLL would cross two copies of the runtime's
+// unwinder, which the real host never asks of the module.
+TEST_F(Lifetime, AThrowingDecoderReachesNoFurtherThanTheModule) {
+    if (std::string(DriverName()) == "win32") GTEST_SKIP() << "native only";
+    std::vector<SoundFormatRegistry::Entry> entries;
+    entries.push_back({u"aiff", {}});
+    entries.push_back({u"wav", [] { return new ThrowingDecoder(); }});
+    registry = std::make_unique<SoundFormatRegistry>(std::move(entries));
+    host.registry = registry.get();
+    const int32_t intro = Add(u"intro", IntroWav());
+    const int32_t loop = Add(u"loop", LoopWav());
+
+    EXPECT_EQ(session.RunAction(object, kTornelloPreLoad, {SampleParam(intro), SampleParam(loop)}),
+              0);
+    EXPECT_FALSE(State().mergeBusy);
+    Play(object, intro, loop);
+    AwaitWorkers();
+    EXPECT_FALSE(State().mergeBusy);
+    EXPECT_TRUE(host.player.PlayCalls().empty());
+
+    registry = SoundFormatRegistry::Standard();
+    host.registry = registry.get();
+    Play(object, intro, loop);
+    AwaitWorkers();
+    EXPECT_GT(State().mergedSample, 0);
+    EXPECT_EQ(host.player.PlayCalls().size(), 1u);
 }
 
 }  // namespace
