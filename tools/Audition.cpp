@@ -20,10 +20,6 @@ namespace {
 constexpr int kPlayTornello = 0;
 constexpr int kOggLoopTag = 1;
 
-// The host ticks its objects once a frame; at 60 frames a second a frame
-// lasts about 16 ms.
-constexpr uint32_t kFrameMs = 16;
-
 // Safety nets, not timings: a worker converting a long piece under a
 // sanitizer takes seconds, never minutes.
 constexpr auto kWorkerLimit = std::chrono::minutes(5);

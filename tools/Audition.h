@@ -31,6 +31,15 @@ struct PcmClip {
     uint64_t DurationMs() const;  // rounded up
 };
 
+// The host ticks its objects once a frame; at 60 frames a second a frame
+// lasts about 16 ms. The render moves the clock a frame at a time.
+inline constexpr uint32_t kFrameMs = 16;
+
+// The shortest loop that the fill can follow when it sees the play position
+// once a frame: it writes the bytes due one loop later only after a frame
+// has been played past its first look, so a loop must last two frames.
+inline constexpr uint32_t kShortestLoopMs = 2 * kFrameMs;
+
 struct AuditionResult {
     // The intro and the loop as the module left them in the bank before it
     // merged them (converted to PCM WAV), the ideal stream's two parts.

@@ -36,7 +36,15 @@ SeamReport ReportSeam(const AuditionResult& result) {
     report.differing = comparison.differing;
     report.firstDifference = comparison.firstDifference;
     report.reachedLoop = result.heard.size() > intro.size();
+    const double loopMs = static_cast<double>(loop.size()) * 1000 / bytesPerSecond;
+    const bool tooShort = !loop.empty() && loopMs < kShortestLoopMs;
     if (!comparison.Seamless()) {
+        if (tooShort) {
+            report.text += Format(
+                "the loop lasts %.1f ms, less than two of the host's frames (%u ms): the fill, "
+                "which sees the play position once a frame, cannot follow a loop that short\n",
+                loopMs, kShortestLoopMs);
+        }
         const uint64_t at = comparison.firstDifference;
         const std::string ideal =
             comparison.idealByte ? Format("0x%02X", *comparison.idealByte) : std::string("nothing");

@@ -46,6 +46,12 @@ case $3 in
   # The loop count ends playback within the render.
   loop_count)       make intro 44100 1 1.0 440; make loop 44100 1 0.4 660
                     extra="--loops 4 --seconds 5" ;;
+  # The shortest loop the fill follows in frames of 16 ms: two frames.
+  shortest_loop)    make intro 44100 1 1.0 300; make loop 44100 1 0.032 600
+                    extra="--seconds 1.5" ;;
+  # A loop shorter than that: the report says why it is not seamless.
+  loop_too_short)   make intro 44100 1 1.0 300; make loop 44100 1 0.020 600
+                    extra="--seconds 1.5" ;;
   # Stereo Ogg Vorbis at 48 kHz, played at 192 bytes a millisecond, with an
   # intro that outlasts several plays of the loop.
   ogg_pair_stereo)  make_ogg intro 48000 2 1.6 440; make_ogg loop 48000 2 0.4 660 ;;
@@ -60,6 +66,11 @@ esac
 output=$("$tool" $sources --out "$dir/heard.wav" $extra 2>&1)
 rc=$?
 echo "$output"
+if [ "$3" = loop_too_short ]; then
+  [ "$rc" -eq 2 ] || { echo "expected exit status 2, got $rc"; exit 1; }
+  echo "$output" | grep -q "cannot follow a loop that short" || { echo "no reason given"; exit 1; }
+  exit 0
+fi
 if [ "$rc" -ne 0 ]; then
   echo "tornello-play exited with $rc"
   exit 1
