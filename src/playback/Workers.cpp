@@ -12,7 +12,7 @@ namespace tornello {
 namespace {
 
 struct Worker {
-    RunStateRef state;  // dropped when the worker is reaped
+    RunStateRef state;  // let go by the worker itself as it ends
     std::unique_ptr<ModuleThread> thread;
     bool finished = false;
 };
@@ -62,8 +62,13 @@ bool StartWorker(const RunStateRef& state, std::function<void(RunState&)> body) 
                 // Nothing leaves a worker as an exception; what the body
                 // claimed it releases on the way out.
             }
-            --target.activeWorkers;
+            // The worker lets go of its state as it ends, so that a state
+            // whose object is gone goes with it and no longer holds its
+            // generated samples. Under the list's lock, so that a cancel
+            // never reaches a state already let go.
             std::lock_guard lock(list.mutex);
+            --target.activeWorkers;
+            entry->state.Reset();
             entry->finished = true;
             list.finished.notify_all();
         });

@@ -140,11 +140,14 @@ TEST_F(Revisits, TwoLiveObjectsOfOnePairEachHaveTheirOwn) {
     EXPECT_NE(mine, theirs);
 
     simhost::Lockstep lockstep(host.player);
-    auto gone = [&] { return !State().fill.Running() && !other->State()->fill.Running(); };
+    auto mineGone = [&] { return !State().fill.Running(); };
+    auto theirsGone = [&] { return !other->State()->fill.Running(); };
     for (int tick = 0; tick < 60; ++tick) {
         session.HandleRunObject(object);
         session.HandleRunObject(other);
-        ASSERT_TRUE(lockstep.Advance(16, mine, gone));
+        // The clock moves once; then each fill still running has seen it.
+        ASSERT_TRUE(lockstep.Advance(16, mine, mineGone));
+        ASSERT_TRUE(lockstep.Advance(0, theirs, theirsGone));
     }
     for (int32_t channel : {kChannel, kChannel + 1}) {
         const simhost::SeamComparison seam = simhost::CompareWithIdeal(
