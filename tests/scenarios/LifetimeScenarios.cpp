@@ -110,17 +110,8 @@ protected:
             EXPECT_TRUE(lockstep.Advance(16, merged, fillGone));
         }
         EXPECT_EQ(on->State()->fillState, tornello::kFillIdle);
-        auto pcm = [this](int32_t handle) {
-            return host.bank.Inspect(handle, [](const uint8_t* image, size_t length) {
-                std::vector<uint8_t> bytes;
-                if (auto layout = simhost::ReadPcmLayout(image, length)) {
-                    bytes.assign(image + layout->dataOffset,
-                                 image + layout->dataOffset + layout->dataSize);
-                }
-                return bytes;
-            });
-        };
-        return simhost::CompareWithIdeal(host.player.Heard(kChannel), pcm(intro), pcm(loop));
+        return simhost::CompareWithIdeal(host.player.Heard(kChannel), StoredPcm(intro),
+                                         StoredPcm(loop));
     }
 
     std::vector<uint8_t> IntroWav() { return PcmWav(2, 48000, Sine(2, 48000, 24000, 300, 0.4)); }

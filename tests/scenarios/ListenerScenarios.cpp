@@ -39,20 +39,6 @@ uint32_t TickMs(size_t tick, bool irregular) {
     return kPattern[tick % std::size(kPattern)];
 }
 
-// The PCM of a sample as the bank holds it now.
-std::vector<uint8_t> StoredPcm(simhost::SoundBank& bank, int32_t handle,
-                               simhost::PcmLayout* format = nullptr) {
-    return bank.Inspect(handle, [format](const uint8_t* image, size_t length) {
-        std::vector<uint8_t> pcm;
-        if (const auto layout = simhost::ReadPcmLayout(image, length)) {
-            if (format != nullptr) *format = *layout;
-            const uint8_t* at = image + layout->dataOffset;
-            pcm.assign(at, at + layout->dataSize);
-        }
-        return pcm;
-    });
-}
-
 struct Heard {
     simhost::SeamComparison seam;
     std::vector<int32_t> statuses;  // getGeneratingStatus at every tick, without repeats
@@ -76,9 +62,9 @@ protected:
         AwaitWorkers();
         const int32_t merged = State().mergedSample;
         EXPECT_TRUE(host.player.IsPlaying(merged));
-        const std::vector<uint8_t> introPcm = StoredPcm(host.bank, intro);
-        const std::vector<uint8_t> loopPcm = StoredPcm(host.bank, loop);
-        StoredPcm(host.bank, merged, &result.format);
+        const std::vector<uint8_t> introPcm = StoredPcm(intro);
+        const std::vector<uint8_t> loopPcm = StoredPcm(loop);
+        StoredPcm(merged, &result.format);
         result.introBytes = introPcm.size();
         result.loopBytes = loopPcm.size();
         if (result.format.sampleRate == 0 || loopPcm.empty()) {

@@ -38,17 +38,6 @@ struct RevisitCase {
 
 class Revisits : public ObjectScenario, public ::testing::WithParamInterface<RevisitCase> {
 protected:
-    std::vector<uint8_t> StoredPcm(int32_t handle) {
-        return host.bank.Inspect(handle, [](const uint8_t* image, size_t length) {
-            std::vector<uint8_t> pcm;
-            if (auto layout = simhost::ReadPcmLayout(image, length)) {
-                pcm.assign(image + layout->dataOffset,
-                           image + layout->dataOffset + layout->dataSize);
-            }
-            return pcm;
-        });
-    }
-
     // Plays the fill to its end and compares what was heard with the pair.
     void ExpectSeamlessFill(simhost::Session::RunObject* on, int frame) {
         tornello::RunState& state = *on->State();

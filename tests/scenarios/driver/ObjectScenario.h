@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "playback/RunState.h"
+#include "simhost/PcmLayout.h"
 #include "simhost/SoundFormatRegistry.h"
 #include "tests/scenarios/driver/World.h"
 
@@ -43,6 +44,20 @@ protected:
         }
         ASSERT_EQ(State().activeWorkers.load(), 0) << "a worker did not finish";
         EXPECT_FALSE(State().mergeBusy);
+    }
+
+    // The PCM of a sample as the bank holds it now (empty when it holds no
+    // readable WAV image), and its format when asked.
+    std::vector<uint8_t> StoredPcm(int32_t handle, simhost::PcmLayout* format = nullptr) {
+        return host.bank.Inspect(handle, [format](const uint8_t* image, size_t length) {
+            std::vector<uint8_t> pcm;
+            if (const auto layout = simhost::ReadPcmLayout(image, length)) {
+                if (format != nullptr) *format = *layout;
+                pcm.assign(image + layout->dataOffset,
+                           image + layout->dataOffset + layout->dataSize);
+            }
+            return pcm;
+        });
     }
 
     std::unique_ptr<simhost::SoundFormatRegistry> registry =
