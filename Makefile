@@ -9,7 +9,7 @@ PRESETS := native native-asan native-tsan win32
 BUILDS := $(addprefix build-,$(PRESETS))
 TESTS := $(addprefix test-,$(PRESETS))
 
-.PHONY: demo test setup build $(BUILDS) $(TESTS)
+.PHONY: demo test setup check-damaged-source build $(BUILDS) $(TESTS)
 
 setup:
 	@./scripts/setup.sh
@@ -25,5 +25,11 @@ build: build-native build-win32
 demo: build
 	@./scripts/demo.sh
 
-test: $(TESTS)
+# A damaged source tarball must stop the set-up; checked on a copy of the
+# tree with the files that the set-up has just downloaded.
+check-damaged-source: setup
+	@./scripts/step.sh "check: a damaged source tarball stops the set-up" \
+	  build/logs/check-damaged-source.log ./scripts/check-damaged-source.sh
+
+test: check-damaged-source $(TESTS)
 	@echo "All tests passed in: $(PRESETS)"
