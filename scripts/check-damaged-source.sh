@@ -64,7 +64,7 @@ before=$(awk -v f="$tarball" '$4 == f { print $3 }' "$pins")
 
 # Long enough for the set-up to fail; bounded in case it goes on to build.
 status=0
-timeout 900 env -u MAKEFLAGS -u MAKELEVEL make -C "$copy" --no-print-directory test \
+timeout 300 env -u MAKEFLAGS -u MAKELEVEL make -C "$copy" --no-print-directory test \
   >"$copy/make-test.out" 2>&1 || status=$?
 cat "$copy/make-test.out"
 echo "(make test exited with status $status)"
