@@ -66,32 +66,38 @@ verify_dsc_covered() {
   done < <(awk '/^Checksums-Sha256:/ { f = 1; next } /^[^ ]/ { f = 0 } f' "$dsc")
 }
 
+# Whether any pinned file of a package is not in $src_dir yet.
+some_file_missing() {
+  local sum file
+  while read -r sum file; do
+    [ -f "$src_dir/$file" ] || return 0
+  done < <(pinned_files "$1")
+  return 1
+}
+
 # Downloads (when a file is missing), verifies and unpacks the pinned
 # version of a source package into $(unpacked NAME), Debian's patches
 # applied. Files already present are checked, never replaced: a damaged one
 # stops the set-up until it is deleted.
 fetch_source() {
-  local name=$1 version sum file dsc=
+  local name=$1 version dsc
   version=$(pinned_version "$name")
   [ -n "$version" ] || die "$name has no pin in $pins"
-
-  local missing=no
-  while read -r sum file; do
-    [ -f "$src_dir/$file" ] || missing=yes
-    case $file in *.dsc) dsc="$src_dir/$file" ;; esac
-  done < <(pinned_files "$name")
+  dsc=$(pinned_files "$name" | awk '$2 ~ /\.dsc$/ { print $2 }')
   [ -n "$dsc" ] || die "$name has no .dsc pinned in $pins"
+  dsc="$src_dir/$dsc"
 
-  if [ "$missing" = yes ]; then
+  # apt-get source fails when the mirror lacks an upstream signature that
+  # the .dsc lists (mpg123's .asc), after it has fetched everything else;
+  # so its status is not what counts: files still missing mean stale
+  # package lists, and verify_source decides whether what came is right.
+  if some_file_missing "$name"; then
     echo "downloading $name $version"
-    # apt-get source fails when the mirror lacks an upstream signature that
-    # the .dsc lists (mpg123's .asc), after it has fetched everything else;
-    # so its status decides only whether to refresh the package lists and
-    # try once more, and verify_source decides whether what came is right.
-    if ! (cd "$src_dir" && apt-get source --download-only "$name=$version"); then
-      apt-get update || die "apt-get update failed"
-      (cd "$src_dir" && apt-get source --download-only "$name=$version") || true
-    fi
+    (cd "$src_dir" && apt-get source --download-only "$name=$version") || true
+  fi
+  if some_file_missing "$name"; then
+    apt-get update || die "apt-get update failed"
+    (cd "$src_dir" && apt-get source --download-only "$name=$version") || true
   fi
   verify_source "$name"
   verify_dsc_covered "$name" "$dsc"
