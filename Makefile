@@ -1,28 +1,35 @@
 # The two commands of the README:
 #   make demo  - builds the module and shows it at work in the simulated host
 #   make test  - builds every preset and runs every test, native and under wine
-# Both install what they need first (scripts/setup.sh, idempotent).
+# Both install what they need first (scripts/setup.sh, idempotent). Set-up
+# and builds print one line per step; their output goes to build/logs/,
+# and a step that fails shows why and where its log is.
 
 PRESETS := native native-asan native-tsan win32
 BUILDS := $(addprefix build-,$(PRESETS))
 TESTS := $(addprefix test-,$(PRESETS))
 
-.PHONY: demo test setup build $(BUILDS) $(TESTS)
+.PHONY: demo test setup check-damaged-source build $(BUILDS) $(TESTS)
 
 setup:
-	./scripts/setup.sh
+	@./scripts/setup.sh
 
 $(BUILDS): build-%: setup
-	cmake --preset $* >/dev/null
-	cmake --build --preset $*
+	@./scripts/step.sh "build: $*" build/logs/build-$*.log ./scripts/build-preset.sh $*
 
 $(TESTS): test-%: build-%
-	ctest --preset $*
+	@ctest --preset $*
 
 build: build-native build-win32
 
 demo: build
-	./scripts/demo.sh
+	@./scripts/demo.sh
 
-test: $(TESTS)
+# A damaged source tarball must stop the set-up; checked on a copy of the
+# tree with the files that the set-up has just downloaded.
+check-damaged-source: setup
+	@./scripts/step.sh "check: a damaged source tarball stops the set-up" \
+	  build/logs/check-damaged-source.log ./scripts/check-damaged-source.sh
+
+test: check-damaged-source $(TESTS)
 	@echo "All tests passed in: $(PRESETS)"

@@ -1,49 +1,149 @@
 # Shared steps of the static i686 cross-builds from Debian's source
-# packages: fetching a source package and building it with CMake into the
-# win32 prefix. Sourced by the build-win32-*.sh scripts.
+# packages: fetching a source package at its pinned version, checking every
+# file of it against scripts/source-versions.txt, unpacking it and building
+# it with CMake into the win32 prefix; and the stamps that say what a prefix
+# was built from. Sourced by the build-win32-*.sh scripts.
+#
+# Every failure goes through `die`, explicitly: these functions are not to
+# rely on `set -e`, which bash switches off inside command substitutions and
+# conditions, where an unchecked failure would go on to build whatever was
+# downloaded.
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 deps_dir="$here/build/deps"
 prefix="$deps_dir/win32-prefix"
 toolchain="$here/cmake/mingw-i686.cmake"
 src_dir="$deps_dir/src"
-mkdir -p "$src_dir" "$prefix"
+stamp_dir="$deps_dir/stamps"
+pins="$here/scripts/source-versions.txt"
+mkdir -p "$src_dir" "$prefix" "$stamp_dir"
 
-# Unpacks a source package. When apt-get source cannot finish (the mirror
-# may lack an upstream signature file that the .dsc lists), the upstream
-# tarball it did download is unpacked after its checksum from the .dsc
-# has been verified.
-fetch_source() {
-  local name=$1
-  if ! ls -d "$src_dir/$name"-*/ >/dev/null 2>&1; then
-    if ! apt-get source -qq "$name" >/dev/null 2>&1; then
-      apt-get update -qq
-      apt-get source -qq "$name" >/dev/null 2>&1 || true
-    fi
-    if ! ls -d "$src_dir/$name"-*/ >/dev/null 2>&1; then
-      local dsc tarball sum
-      dsc=$(ls "$src_dir/$name"_*.dsc | head -n 1)
-      tarball=$(ls "$src_dir/$name"_*.orig.tar.* | grep -v '\.asc$' | head -n 1)
-      sum=$(awk '/^Checksums-Sha256:/{f=1;next} /^[^ ]/{f=0} f' "$dsc" |
-            awk -v t="$(basename "$tarball")" '$3==t{print $1}')
-      echo "$sum  $tarball" | sha256sum -c --quiet -
-      tar -xf "$tarball"
-    fi
-  fi
-  ls -d "$src_dir/$name"-*/ | head -n 1
+die() {
+  echo "error: $*" >&2
+  exit 1
 }
 
+# The pinned version of a package, or nothing.
+pinned_version() {
+  awk -v p="$1" '$1 == p { print $2; exit }' "$pins"
+}
+
+# "sha256 file" for each pinned file of a package.
+pinned_files() {
+  awk -v p="$1" '$1 == p { print $3, $4 }' "$pins"
+}
+
+# Where a package is unpacked: a directory per version, so that a new pin
+# never builds from the old sources.
+unpacked() {
+  echo "$src_dir/$1-$(pinned_version "$1")"
+}
+
+# Dies unless each pinned file of the package is in $src_dir with its
+# pinned SHA-256.
+verify_source() {
+  local name=$1 sum file actual
+  while read -r sum file; do
+    [ -f "$src_dir/$file" ] ||
+      die "$src_dir/$file was not downloaded: apt-get source did not find $name $(pinned_version "$name") (see above); if Debian no longer offers it, pin one it does in $pins"
+    actual=$(sha256sum "$src_dir/$file") || die "cannot read $src_dir/$file"
+    actual=${actual%% *}
+    [ "$actual" = "$sum" ] ||
+      die "$src_dir/$file does not match its pin in $pins: its SHA-256 is $actual, the pin says $sum. The download is damaged or is not the pinned release; nothing was built from it. Delete the file to download it again."
+  done < <(pinned_files "$name")
+}
+
+# Dies unless every file that the (verified) .dsc lists is pinned with the
+# same sum, so that dpkg-source unpacks nothing that was not checked. The
+# upstream signature is not unpacked and need not be pinned.
+verify_dsc_covered() {
+  local name=$1 dsc=$2 sum size file pinned
+  pinned=$(pinned_files "$name")
+  while read -r sum size file; do
+    case $file in *.asc) continue ;; esac
+    grep -qxF "$sum $file" <<<"$pinned" ||
+      die "$dsc lists $file, which has no pin in $pins with the sum $sum"
+  done < <(awk '/^Checksums-Sha256:/ { f = 1; next } /^[^ ]/ { f = 0 } f' "$dsc")
+}
+
+# Whether any pinned file of a package is not in $src_dir yet.
+some_file_missing() {
+  local sum file
+  while read -r sum file; do
+    [ -f "$src_dir/$file" ] || return 0
+  done < <(pinned_files "$1")
+  return 1
+}
+
+# Downloads (when a file is missing), verifies and unpacks the pinned
+# version of a source package into $(unpacked NAME), Debian's patches
+# applied. Files already present are checked, never replaced: a damaged one
+# stops the set-up until it is deleted.
+fetch_source() {
+  local name=$1 version dsc
+  version=$(pinned_version "$name")
+  [ -n "$version" ] || die "$name has no pin in $pins"
+  dsc=$(pinned_files "$name" | awk '$2 ~ /\.dsc$/ { print $2 }')
+  [ -n "$dsc" ] || die "$name has no .dsc pinned in $pins"
+  dsc="$src_dir/$dsc"
+
+  # apt-get source fails when the mirror lacks an upstream signature that
+  # the .dsc lists (mpg123's .asc), after it has fetched everything else;
+  # so its status is not what counts: files still missing mean stale
+  # package lists, and verify_source decides whether what came is right.
+  if some_file_missing "$name"; then
+    echo "downloading $name $version"
+    (cd "$src_dir" && apt-get source --download-only "$name=$version") || true
+  fi
+  if some_file_missing "$name"; then
+    apt-get update || die "apt-get update failed"
+    (cd "$src_dir" && apt-get source --download-only "$name=$version") || true
+  fi
+  verify_source "$name"
+  verify_dsc_covered "$name" "$dsc"
+
+  local dir
+  dir=$(unpacked "$name")
+  rm -rf "$dir"
+  # Every file was checked against its pin above, so dpkg-source's own
+  # checks (a maintainer key we do not have, the upstream signature that
+  # may be missing) are not needed.
+  dpkg-source --no-check -x "$dsc" "$dir" || die "dpkg-source could not unpack $dsc"
+}
+
+# Configures, builds and installs one CMake project into the win32 prefix.
+# -Wno-dev: the dependencies' own CMake style is not ours to fix.
 build_one() {
   local src=$1; shift
   local bld="$src/_build-win32"
-  cmake -S "$src" -B "$bld" -G Ninja \
+  echo "building $src"
+  cmake -Wno-dev -S "$src" -B "$bld" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DCMAKE_PREFIX_PATH="$prefix" \
     -DBUILD_SHARED_LIBS=OFF \
     -DBUILD_TESTING:BOOL=OFF \
-    "$@" >/dev/null
-  cmake --build "$bld" >/dev/null
-  cmake --install "$bld" >/dev/null
+    "$@" || die "configuring $src failed"
+  cmake --build "$bld" || die "building $src failed"
+  cmake --install "$bld" || die "installing $src failed"
+}
+
+# A stamp holds the pin lines of the packages that a build script built;
+# it is current only while those lines are unchanged.
+stamp_text() {
+  local name
+  for name in "$@"; do
+    awk -v p="$name" '$1 == p { print $1, $2, $3, $4 }' "$pins"
+  done
+}
+
+stamp_is_current() { # stamp package...
+  local stamp=$1; shift
+  [ -f "$stamp" ] && [ "$(stamp_text "$@")" = "$(cat "$stamp")" ]
+}
+
+write_stamp() { # stamp package...
+  local stamp=$1; shift
+  stamp_text "$@" >"$stamp.new" && mv "$stamp.new" "$stamp" || die "cannot write $stamp"
 }

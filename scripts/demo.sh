@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # The main job: shows the module at work in the simulated host, natively.
-# First a tour of what the module tells the host, then an audition: a short
-# intro and loop made with sox, played through the module as a game would
-# play them, what a listener hears written to build/demo/heard.wav, and the
-# seam checked byte for byte; then the same from one loop-tagged Ogg Vorbis
-# file. Last, the product that the win32 build made.
+# First a tour of what the module tells the host, then two auditions: a
+# short intro and loop made with sox, played through the module as a game
+# would play them, what a listener hears written to build/demo/heard.wav,
+# and the seam checked byte for byte; then the same from one loop-tagged Ogg
+# Vorbis file. Last, the product that the win32 build made.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 tools="$here/build/native/tools"
 demo="$here/build/demo"
 
+echo
 "$tools/tornello-tour"
 echo
 
@@ -28,14 +29,12 @@ echo "Audition: intro $demo/intro.wav (1.5 s), loop $demo/loop.wav (0.75 s)"
 echo
 
 # The same from one Ogg Vorbis file whose comment tags mark the loop: 1 s of
-# intro, then a loop of 0.5 s, counted in frames. First what the module
-# makes of the tags, then the audition with the score of each join, a
-# picture of the joins and a loop length that joins better.
+# intro, then a loop of 0.5 s, counted in frames. The report says what the
+# module makes of the tags, scores each join, draws the joins and looks for
+# a loop length that joins better. (`tornello-play --tags` explains the tags
+# at length; the README shows it.)
 sox -q -n -r 44100 -c 1 --comment "LOOPSTART=44100" --add-comment "LOOPLENGTH=22050" \
   "$demo/tagged.ogg" synth 2 sine 220-880 gain -6
-echo "Tags: $demo/tagged.ogg"
-"$tools/tornello-play" --tags "$demo/tagged.ogg" || echo "(tornello-play exited with status $?)"
-echo
 echo "Audition: $demo/tagged.ogg (LOOPSTART=44100, LOOPLENGTH=22050)"
 "$tools/tornello-play" --ogg "$demo/tagged.ogg" --out "$demo/heard-ogg.wav" --seconds 3 \
   --picture "$demo/seam.png" --suggest || echo "(tornello-play exited with status $?)"
