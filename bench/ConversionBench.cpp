@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "extension/Records.h"
+#include "host/Records.h"
 #include "simhost/SimHost.h"
 #include "simhost/SoundFormatRegistry.h"
 #include "simhost/native/NativeRecords.h"

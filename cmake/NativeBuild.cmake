@@ -9,28 +9,35 @@ pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(SOXR REQUIRED IMPORTED_TARGET soxr)
 pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 find_package(GTest REQUIRED)
+# ctest runs and names each test case on its own (gtest_discover_tests).
+include(GoogleTest)
 find_package(Threads REQUIRED)
 
 include(${CMAKE_SOURCE_DIR}/cmake/SimhostDecoders.cmake)
 
-# The simulated host and its native binding of HostRuntime.
+# The links go one way: the module calls the host's services, which the
+# simulated host's native binding provides; the simulated host walks menus
+# and writes RIFF files through the native stand-ins of the platform's API,
+# which know nothing of either.
+file(GLOB PLATFORM_NATIVE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/native/*.cpp)
+add_library(tornello_platform_native STATIC ${PLATFORM_NATIVE_SOURCES})
+target_include_directories(tornello_platform_native PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(tornello_platform_native PUBLIC Threads::Threads)
+tornello_warnings(tornello_platform_native)
+
 file(GLOB SIMHOST_NATIVE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/simhost/native/*.cpp)
 add_library(tornello_simhost STATIC ${TORNELLO_SIMHOST_SOURCES} ${SIMHOST_NATIVE_SOURCES})
 target_include_directories(tornello_simhost PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR})
-target_link_libraries(tornello_simhost PUBLIC simhost_decoder_libs Threads::Threads)
+target_link_libraries(tornello_simhost PUBLIC tornello_platform_native simhost_decoder_libs
+                      Threads::Threads)
 tornello_warnings(tornello_simhost)
 
-file(GLOB PLATFORM_NATIVE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/native/*.cpp)
-add_library(tornello_module STATIC ${TORNELLO_MODULE_SOURCES} ${PLATFORM_NATIVE_SOURCES})
+add_library(tornello_module STATIC ${TORNELLO_MODULE_SOURCES})
 target_include_directories(tornello_module PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(tornello_module PUBLIC tornello_simhost PkgConfig::VORBISFILE Threads::Threads)
-# The simulated host walks the module's portable menus, so each library needs
-# the other.
-target_link_libraries(tornello_simhost PUBLIC tornello_module)
+target_link_libraries(tornello_module PUBLIC tornello_simhost tornello_platform_native
+                      PkgConfig::VORBISFILE Threads::Threads)
 tornello_warnings(tornello_module)
 
 add_subdirectory(tests)
 add_subdirectory(tools)
-if(EXISTS ${CMAKE_SOURCE_DIR}/bench/CMakeLists.txt)
-  add_subdirectory(bench)
-endif()
+add_subdirectory(bench)

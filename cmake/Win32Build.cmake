@@ -35,6 +35,11 @@ add_dependencies(Tornello mmfs2_import_lib)
 target_link_options(Tornello PRIVATE ${WIN32_STATIC_RUNTIME} -Wl,--enable-stdcall-fixup)
 target_link_libraries(Tornello PRIVATE win32_vorbisfile ${MMFS2_IMPORT_LIB} winmm user32)
 tornello_warnings(Tornello)
+# GCC warns that thiscall on a free function is ignored, which it is not on
+# i686: the host runtime's methods are declared as free functions taking
+# their object first, and only this file declares and calls them.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/host/win32/HostRuntimeWin32.cpp
+                            PROPERTIES COMPILE_OPTIONS -Wno-attributes)
 
 add_subdirectory(simhost/win32)
 add_subdirectory(tests)

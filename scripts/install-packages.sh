@@ -12,7 +12,7 @@ fi
 
 native_packages=(
   build-essential cmake ninja-build pkg-config git dpkg-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev
   libogg-dev libvorbis-dev libsndfile1-dev libsoxr-dev libmpg123-dev
   # tornello-play draws its seam pictures with cairo (native build only)
   libcairo2-dev

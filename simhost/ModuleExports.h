@@ -3,7 +3,7 @@
 // win32 test host finds them in the loaded DLL by name.
 #pragma once
 
-#include "extension/ExportList.h"
+#include "host/ExportList.h"
 
 namespace simhost {
 

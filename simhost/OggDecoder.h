@@ -4,10 +4,6 @@
 // channel count, as the first logical stream describes it.
 #pragma once
 
-// The header's static callback sets are not used here.
-#ifndef OV_EXCLUDE_STATIC_CALLBACKS
-#define OV_EXCLUDE_STATIC_CALLBACKS
-#endif
 #include <vorbis/vorbisfile.h>
 
 #include "simhost/StreamDecoder.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "extension/Records.h"
+#include "host/Records.h"
 #include "simhost/HostRecords.h"
 #include "simhost/ModuleExports.h"
 #include "simhost/SimHost.h"

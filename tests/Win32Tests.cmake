@@ -7,9 +7,7 @@ set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
 include(${CMAKE_SOURCE_DIR}/cmake/SimhostDecoders.cmake)
-if(EXISTS ${CMAKE_SOURCE_DIR}/cmake/Win32TestExtras.cmake)
-  include(${CMAKE_SOURCE_DIR}/cmake/Win32TestExtras.cmake)
-endif()
+include(${CMAKE_SOURCE_DIR}/cmake/Win32TestExtras.cmake)
 
 file(GLOB WIN32_DRIVER_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/scenarios/driver/*.cpp

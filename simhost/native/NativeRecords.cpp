@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "extension/Records.h"
+#include "host/Records.h"
 
 namespace simhost::native {
 namespace {

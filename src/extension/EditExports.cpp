@@ -1,8 +1,8 @@
 // Edit-time entry points: creating the object, its place in the editor and
 // its one property, "Global (Frame)".
-#include "extension/ExportList.h"
+#include "host/ExportList.h"
 #include "extension/HostSupport.h"
-#include "extension/Records.h"
+#include "host/Records.h"
 #include "resources/ResourceText.h"
 
 using namespace tornello;

@@ -2,7 +2,7 @@
 // expression code, each ending with a null entry.
 #pragma once
 
-#include "extension/Records.h"
+#include "host/Records.h"
 
 namespace tornello {
 

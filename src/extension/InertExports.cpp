@@ -1,6 +1,6 @@
 // Entry points that the host calls but that have nothing to do here: each
 // only answers its fixed result.
-#include "extension/ExportList.h"
+#include "host/ExportList.h"
 
 #define NOTHING_TO_DO(name, params) \
     extern "C" void TORNELLO_EXPORT_CC name params {}

@@ -1,8 +1,8 @@
 // Information entry points: what the host asks about the extension itself.
-#include "extension/ExportList.h"
+#include "host/ExportList.h"
 #include "extension/HandlerTables.h"
 #include "extension/HostSupport.h"
-#include "extension/Records.h"
+#include "host/Records.h"
 #include "platform/Resources.h"
 #include "resources/ResourceText.h"
 

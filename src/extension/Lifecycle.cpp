@@ -2,10 +2,10 @@
 // application runs that start and end. All of it runs on the host's thread.
 #include <string_view>
 
-#include "extension/ExportList.h"
+#include "host/ExportList.h"
 #include "extension/GlobalStateStore.h"
-#include "extension/Records.h"
-#include "extension/Firewall.h"
+#include "host/Records.h"
+#include "host/Firewall.h"
 #include "host/HostSnapshot.h"
 #include "platform/Resources.h"
 #include "playback/FillThread.h"

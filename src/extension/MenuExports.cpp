@@ -1,7 +1,7 @@
 // Edit-time entry points over the action and expression tables: the menus
 // the author picks from, the codes behind their items, and the records the
 // host reads. The object has no condition: no condition menu, no record.
-#include "extension/ExportList.h"
+#include "host/ExportList.h"
 #include "extension/HostSupport.h"
 #include "extension/InfoRecords.h"
 #include "extension/PopupMenus.h"

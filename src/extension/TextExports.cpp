@@ -1,6 +1,6 @@
 // Edit-time entry points that give the editor its texts: the display
 // string of an action or expression, and the titles of their parameters.
-#include "extension/ExportList.h"
+#include "host/ExportList.h"
 #include "extension/HostSupport.h"
 #include "extension/InfoRecords.h"
 #include "extension/ParameterTitles.h"

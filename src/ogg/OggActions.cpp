@@ -1,7 +1,7 @@
 #include "ogg/OggActions.h"
 
-#include "extension/ActionParameters.h"
-#include "extension/Firewall.h"
+#include "host/ActionParameters.h"
+#include "host/Firewall.h"
 #include "ogg/OggImport.h"
 #include "playback/MergeClaim.h"
 #include "playback/Workers.h"

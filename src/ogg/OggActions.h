@@ -1,7 +1,7 @@
 // Handlers of the Ogg loop-tag actions.
 #pragma once
 
-#include "extension/Records.h"
+#include "host/Records.h"
 
 namespace tornello {
 

@@ -4,10 +4,6 @@
 
 #include <cstdint>
 
-// The header's own static callback sets (stdio) are not used here.
-#ifndef OV_EXCLUDE_STATIC_CALLBACKS
-#define OV_EXCLUDE_STATIC_CALLBACKS
-#endif
 #include <vorbis/vorbisfile.h>
 
 namespace tornello {

@@ -6,10 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 
-// The header's own static callback sets (stdio) are not used here.
-#ifndef OV_EXCLUDE_STATIC_CALLBACKS
-#define OV_EXCLUDE_STATIC_CALLBACKS
-#endif
 #include <vorbis/vorbisfile.h>
 
 namespace tornello {

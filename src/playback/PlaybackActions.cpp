@@ -1,7 +1,7 @@
 #include "playback/PlaybackActions.h"
 
-#include "extension/ActionParameters.h"
-#include "extension/Firewall.h"
+#include "host/ActionParameters.h"
+#include "host/Firewall.h"
 #include "playback/MergeClaim.h"
 #include "playback/MergedSample.h"
 #include "playback/PlayWorker.h"

@@ -1,7 +1,7 @@
 // Handlers of the looped-playback actions and of the expression.
 #pragma once
 
-#include "extension/Records.h"
+#include "host/Records.h"
 
 namespace tornello {
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "platform/RiffWriter.h"
-#include "wav/LittleEndian.h"
+#include "core/LittleEndian.h"
 #include "wav/SampleBankGuard.h"
 
 namespace tornello {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "wav/LittleEndian.h"
+#include "core/LittleEndian.h"
 
 namespace tornello {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "wav/LittleEndian.h"
+#include "core/LittleEndian.h"
 
 namespace tornello {
 

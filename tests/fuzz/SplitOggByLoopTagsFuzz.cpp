@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "ogg/OggLoopSplit.h"
-#include "wav/LittleEndian.h"
+#include "core/LittleEndian.h"
 #include "wav/WavImage.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "simhost/SoundFormatRegistry.h"
 #include "tests/scenarios/driver/SoundFixtures.h"
 #include "tests/scenarios/driver/World.h"
+#include "tests/support/PcmEncoding.h"
 
 namespace scenarios {
 namespace {
@@ -103,34 +104,57 @@ TEST_F(Conversion, StereoWavAt44100BecomesItsMonoDownmix) {
     }
 }
 
-TEST_F(Conversion, WavAtOtherRatesIsResampledTo44100) {
+TEST_F(Conversion, WavSourcesAreBroughtTo44100MonoSixteenBit) {
     const struct {
-        uint16_t channels;
+        uint16_t formatTag, bits, channels;
         uint32_t rate;
-    } cases[] = {{2, 48000}, {1, 22050}};
+        double tolerance;  // in 16-bit steps
+    } cases[] = {
+        {1, 16, 2, 48000, 40},
+        {1, 16, 1, 22050, 40},
+        {1, 16, 2, 22050, 40},  // same byte count after conversion
+        {1, 8, 1, 44100, 200},
+        {1, 8, 1, 88200, 200},  // same byte count after conversion
+        {1, 24, 2, 44100, 2},
+        {1, 32, 2, 96000, 40},
+        {3, 32, 1, 32000, 40},
+        {3, 32, 2, 11025, 40},
+        {1, 16, 1, 44100, 1},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.channels << " channels at " << c.rate);
-        // A tenth of a second of a 441 Hz sine at half scale.
-        const int32_t handle = Add(PcmWav(c.channels, c.rate, Sine(c.channels, c.rate,
-                                                                   c.rate / 10, 441, 0.5)));
+        SCOPED_TRACE(testing::Message() << c.formatTag << "/" << c.bits << "/" << c.channels
+                                        << "/" << c.rate);
+        // A fifth of a second of a 441 Hz sine at half scale on every channel.
+        std::vector<float> samples;
+        for (uint32_t f = 0; f < c.rate / 5; ++f) {
+            const double value = 0.5 * std::sin(2 * std::numbers::pi * 441 * f / c.rate);
+            samples.insert(samples.end(), c.channels, static_cast<float>(value));
+        }
+        simhost::WavShape shape;
+        shape.formatTag = c.formatTag;
+        shape.bitsPerSample = c.bits;
+        shape.channels = c.channels;
+        shape.sampleRate = c.rate;
+        const int32_t handle =
+            Add(simhost::WavFileBytes(shape, testsupport::EncodePcm(c.formatTag, c.bits, samples)));
         PreLoadAsIntro(handle);
 
         const LayoutBImage image = Converted(handle);
         ExpectFormat(image, 1, 44100);
         const std::vector<int16_t> mono = Samples(image.pcm);
-        ASSERT_EQ(mono.size(), 4410u);
+        ASSERT_EQ(mono.size(), 8820u);
         // Away from the ends, where the resampler's filter has no history.
         double worst = 0;
         for (size_t f = 300; f + 300 < mono.size(); ++f) {
-            const double ideal = 0.5 * 32767 * std::sin(2 * std::numbers::pi * 441 * f / 44100);
+            const double ideal = 0.5 * 32768 * std::sin(2 * std::numbers::pi * 441 * f / 44100);
             worst = std::max(worst, std::abs(mono[f] - ideal));
         }
-        EXPECT_LT(worst, 40);
+        EXPECT_LT(worst, c.tolerance);
     }
 }
 
 TEST_F(Conversion, OggAndMp3KeepTheirDecodersFormat) {
-    // Fixtures: 0.2 s of a 441 Hz sine at half scale (4410 frames at 22050 Hz).
+    // Fixtures: 0.2 s of a sine or of sweeps at half scale.
     std::vector<uint8_t> mp3 = FixtureFile("tone-mono-22050.mp3");
     ASSERT_FALSE(mp3.empty());
     ASSERT_EQ(mp3[0], 0xFF);
@@ -141,11 +165,15 @@ TEST_F(Conversion, OggAndMp3KeepTheirDecodersFormat) {
         const char* what;
         std::vector<uint8_t> image;
         uint16_t channels;
-        uint32_t maxFrames;  // an MP3 decoder may keep some padding
+        uint32_t rate;
+        uint32_t extraFrames;  // an MP3 decoder may keep some padding
     } cases[] = {
-        {"ogg", FixtureFile("tone-stereo-22050.ogg"), 2, 4410},
-        {"mp3", mp3, 1, 4410 + 2 * 1152},
-        {"mp3 behind an ID3 tag", taggedMp3, 1, 4410 + 2 * 1152},
+        {"ogg stereo 22050", FixtureFile("tone-stereo-22050.ogg"), 2, 22050, 0},
+        {"ogg stereo 44100", FixtureFile("pair-ogg44-loop.ogg"), 2, 44100, 0},
+        {"ogg stereo 48000", FixtureFile("pair-ogg48-loop.ogg"), 2, 48000, 0},
+        {"mp3 mono 22050", mp3, 1, 22050, 2 * 1152},
+        {"mp3 behind an ID3 tag", taggedMp3, 1, 22050, 2 * 1152},
+        {"mp3 stereo 44100", FixtureFile("pair-mp344-loop.mp3"), 2, 44100, 3 * 1152},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -155,12 +183,12 @@ TEST_F(Conversion, OggAndMp3KeepTheirDecodersFormat) {
         PreLoadAsIntro(handle, c.image);
 
         const LayoutBImage image = Converted(handle);
-        ExpectFormat(image, c.channels, 22050);
+        ExpectFormat(image, c.channels, c.rate);
         ASSERT_EQ(image.pcm.size() % image.blockAlign, 0u);
         const size_t frames = image.pcm.size() / image.blockAlign;
-        EXPECT_GE(frames, 4410u);
-        EXPECT_LE(frames, c.maxFrames);
-        // The tone is there: about half scale in the middle of the sound.
+        EXPECT_GE(frames, c.rate / 5);
+        EXPECT_LE(frames, c.rate / 5 + c.extraFrames);
+        // The sound is there: about half scale in the middle.
         const std::vector<int16_t> samples = Samples(image.pcm);
         int peak = 0;
         for (size_t i = samples.size() / 3; i < 2 * samples.size() / 3; ++i) {
@@ -179,6 +207,9 @@ TEST_F(Conversion, OtherKindsOfImageAreLeftAsTheyAre) {
         {"ID plus a third byte other than 3", {'I', 'D', '4', 3, 0, 0, 0, 0, 0, 0, 0xFF, 0xFB}},
         {"RIFX", {'R', 'I', 'F', 'X', 0, 0, 0, 0}},
         {"fLaC", {'f', 'L', 'a', 'C', 0, 0, 0, 34}},
+        {"RIF, too short for RIFF", {'R', 'I', 'F'}},
+        {"ID, too short for ID3", {'I', 'D'}},
+        {"RIFF that no decoder can open", {'R', 'I', 'F', 'F', 1, 2, 3, 4, 5, 6, 7, 8}},
     };
     for (const auto& c : cases) {
         const int32_t handle = Add(c.image);

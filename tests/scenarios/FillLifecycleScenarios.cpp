@@ -2,6 +2,9 @@
 // while generation is active, destroying the object stops it and leaves the
 // fill where it was, and the next frame's first tick starts it again for the
 // state carried over.
+#include <chrono>
+#include <thread>
+
 #include "playback/RunState.h"
 #include "tests/scenarios/driver/WavFixture.h"
 #include "tests/scenarios/driver/World.h"
@@ -48,7 +51,9 @@ TEST_F(FillLifecycle, ATickStartsTheFillAndDestroyStopsItWhereItWas) {
     EXPECT_FALSE(object->State()->fill.Running());
     session.HandleRunObject(object);
     EXPECT_TRUE(object->State()->fill.Running());
-    session.HandleRunObject(object);  // one thread per object
+    session.HandleRunObject(object);  // a second tick keeps the running thread
+    EXPECT_TRUE(object->State()->fill.Running());
+    EXPECT_FALSE(object->State()->fill.StopRequested());
 
     host.optionFlags = 1;  // the music goes on through the frame change
     session.EndFrame();
@@ -73,9 +78,18 @@ TEST_F(FillLifecycle, DestroyStopsTheSampleOfAStoppedFill) {
     session.HandleRunObject(object);
     session.EndFrame();
     EXPECT_FALSE(host.player.IsPlaying(merged));
-    // The carried state's fill finds its sample stopped and removes it.
+    // The carried state's fill finds its sample stopped, deletes it and
+    // ends generation.
     Session::RunObject* next = session.CreateRunObject(u"music", true);
+    tornello::RunState& carried = *next->State();
     session.HandleRunObject(next);
+    for (int poll = 0; poll < 10000 && host.bank.Contains(merged); ++poll) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(host.bank.Contains(merged));
+    EXPECT_EQ(carried.mergedSample, 0);
+    EXPECT_FALSE(carried.generationActive);
+    EXPECT_EQ(carried.fillState, tornello::kFillIdle);
     session.DestroyRunObject(next, 0);
 }
 

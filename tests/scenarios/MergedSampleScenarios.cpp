@@ -267,7 +267,7 @@ TEST_F(MergedSample, ThePairAlreadyBuiltIsPrimedAgainAndRestartedOnTheHostsThrea
     EXPECT_TRUE(state.fill.Running());
 }
 
-TEST_F(MergedSample, PreLoadWaitsForAnOggImportButPlayTornelloDoesNot) {
+TEST_F(MergedSample, PreLoadIsRefusedDuringAnOggImportButPlayTornelloIsNot) {
     const auto introWav = NoiseWav(2000, 1);
     const int32_t intro = Add(u"intro", introWav);
     const int32_t loop = Add(u"loop", NoiseWav(4000, 2));

@@ -64,9 +64,9 @@ TEST_F(OggActions, PreLoadSplitsTheTaggedSampleIntoACachedPair) {
     const std::vector<uint8_t> loopImage = host.bank.Image(loop);
     ASSERT_EQ(introImage.size(), 44 + kIntroBytes);
     ASSERT_EQ(loopImage.size(), 44 + kLoopBytes);
-    EXPECT_EQ(Le(introImage, 22, 2), 1u);
-    EXPECT_EQ(Le(introImage, 24, 4), 44100u);
-    EXPECT_EQ(Le(loopImage, 40, 4), kLoopBytes);
+    EXPECT_EQ(tornello::GetLe16(&introImage[22]), 1u);
+    EXPECT_EQ(tornello::GetLe32(&introImage[24]), 44100u);
+    EXPECT_EQ(tornello::GetLe32(&loopImage[40]), kLoopBytes);
     EXPECT_TRUE(host.player.PlayCalls().empty());
 }
 

@@ -3,7 +3,7 @@
 // across frames.
 #include <cstring>
 
-#include "extension/Records.h"
+#include "host/Records.h"
 #include "playback/RunState.h"
 #include "tests/scenarios/driver/World.h"
 

@@ -1,6 +1,9 @@
 #include "tests/unit/AudioFixtures.h"
 #include "tests/unit/OggTestFixtures.h"
 
+#include "simhost/WavFileBytes.h"
+#include "tests/support/PcmEncoding.h"
+
 #include <sndfile.h>
 #include <vorbis/vorbisenc.h>
 
@@ -12,14 +15,6 @@
 
 namespace fixtures {
 namespace {
-
-void Put(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-void PutTag(std::vector<uint8_t>& out, const char* tag) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
-}
 
 long Quantize(float value, double scale, long low, long high) {
     return std::clamp(std::lrint(static_cast<double>(value) * scale), low, high);
@@ -80,38 +75,13 @@ std::vector<float> Sine(uint32_t rate, uint32_t frames, double hz,
 int16_t ToInt16(float value) { return static_cast<int16_t>(Quantize(value, 32768.0, -32768, 32767)); }
 
 std::vector<uint8_t> EncodeWav(const WavFormat& format, const std::vector<float>& frames) {
-    const uint32_t sampleBytes = format.bits / 8u;
-    const uint32_t dataSize = static_cast<uint32_t>(frames.size()) * sampleBytes;
-    const uint32_t blockAlign = format.channels * sampleBytes;
-    std::vector<uint8_t> out;
-    out.reserve(44 + dataSize);
-    PutTag(out, "RIFF");
-    Put(out, 36 + dataSize, 4);
-    PutTag(out, "WAVE");
-    PutTag(out, "fmt ");
-    Put(out, 16, 4);
-    Put(out, format.formatTag, 2);
-    Put(out, format.channels, 2);
-    Put(out, format.rate, 4);
-    Put(out, format.rate * blockAlign, 4);
-    Put(out, blockAlign, 2);
-    Put(out, format.bits, 2);
-    PutTag(out, "data");
-    Put(out, dataSize, 4);
-    for (float value : frames) {
-        if (format.formatTag == 3) {
-            uint32_t bits = 0;
-            std::memcpy(&bits, &value, 4);
-            Put(out, bits, 4);
-        } else if (format.bits == 8) {
-            Put(out, static_cast<uint32_t>(Quantize(value, 128.0, -128, 127) + 128), 1);
-        } else {
-            const double scale = std::ldexp(1.0, format.bits - 1);
-            const long high = static_cast<long>(scale) - 1;
-            Put(out, static_cast<uint32_t>(Quantize(value, scale, -high - 1, high)), sampleBytes);
-        }
-    }
-    return out;
+    const std::vector<uint8_t> pcm = testsupport::EncodePcm(format.formatTag, format.bits, frames);
+    simhost::WavShape shape;
+    shape.formatTag = format.formatTag;
+    shape.channels = format.channels;
+    shape.sampleRate = format.rate;
+    shape.bitsPerSample = format.bits;
+    return simhost::WavFileBytes(shape, pcm);
 }
 
 std::vector<uint8_t> EncodeOgg(uint16_t channels, uint32_t rate, const std::vector<float>& frames) {
@@ -133,11 +103,13 @@ std::vector<uint8_t> EncodeMp3(uint16_t channels, uint32_t rate, const std::vect
 }
 
 uint16_t Le16(const std::vector<uint8_t>& bytes, size_t at) {
-    return static_cast<uint16_t>(bytes.at(at) | (bytes.at(at + 1) << 8));
+    (void)bytes.at(at + 1);  // throws past the end
+    return tornello::GetLe16(bytes.data() + at);
 }
 
 uint32_t Le32(const std::vector<uint8_t>& bytes, size_t at) {
-    return Le16(bytes, at) | (static_cast<uint32_t>(Le16(bytes, at + 2)) << 16);
+    (void)bytes.at(at + 3);
+    return tornello::GetLe32(bytes.data() + at);
 }
 
 }  // namespace fixtures

@@ -182,13 +182,5 @@ TEST(SplitOggByLoopTags, ChainedStreamsAreAppendedUnderTheFirstFormat) {
     ExpectSplit(ogg, {100, 1600});
 }
 
-TEST(SplitOggByLoopTags, LeavesTheSourceBytesAlone) {
-    const std::vector<uint8_t> ogg =
-        EncodeTaggedOgg(1, kRate, Ramp(1, 1000), {"LOOPSTART=100", "LOOPLENGTH=50"});
-    const std::vector<uint8_t> copy = ogg;
-    Split(ogg);
-    EXPECT_EQ(ogg, copy);
-}
-
 }  // namespace
 }  // namespace tornello

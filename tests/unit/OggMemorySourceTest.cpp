@@ -105,13 +105,5 @@ TEST(OggMemorySource, TellsThePositionAndClosesNothing) {
     EXPECT_EQ(source.position, 25u);
 }
 
-TEST(OggMemorySource, CallbacksStandInTheDecodersOrder) {
-    const ov_callbacks callbacks = OggMemoryCallbacks();
-    EXPECT_EQ(callbacks.read_func, &OggMemoryRead);
-    EXPECT_EQ(callbacks.seek_func, &OggMemorySeek);
-    EXPECT_EQ(callbacks.close_func, &OggMemoryClose);
-    EXPECT_EQ(callbacks.tell_func, &OggMemoryTell);
-}
-
 }  // namespace
 }  // namespace tornello

@@ -1,8 +1,5 @@
 #include "tests/unit/OggTestFixtures.h"
 
-#ifndef OV_EXCLUDE_STATIC_CALLBACKS
-#define OV_EXCLUDE_STATIC_CALLBACKS
-#endif
 #include <vorbis/vorbisenc.h>
 #include <vorbis/vorbisfile.h>
 

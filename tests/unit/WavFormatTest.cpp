@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "wav/LittleEndian.h"
+#include "core/LittleEndian.h"
 #include "wav/WavFormat.h"
 
 namespace tornello {

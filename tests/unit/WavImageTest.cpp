@@ -110,7 +110,7 @@ TEST(PortableRiffWriter, RefusesWhatDoesNotFitAndPadsFourCC) {
     EXPECT_FALSE(writer.Close());
 }
 
-TEST(FindWavData, LocatesDataInBothLayouts) {
+TEST(FindWavData, LocatesTheDataOfABuiltImage) {
     const std::vector<uint8_t> samples(10, 7);
     const WavImage layoutA = BuildWavImage(samples, 1, 44100);
     uint32_t offset = 0, size = 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ScenarioFixtures.h"
+#include "simhost/WavFileBytes.h"
 
 namespace scenarios {
 
@@ -19,25 +20,14 @@ namespace scenarios {
 // chunk and nothing after its data.
 inline std::vector<uint8_t> PcmWav(uint16_t channels, uint32_t rate,
                                    const std::vector<int16_t>& samples) {
-    const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
-    std::vector<uint8_t> image(44 + dataBytes);
-    auto put = [&image](size_t at, uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) image[at + i] = static_cast<uint8_t>(value >> (8 * i));
-    };
-    std::memcpy(&image[0], "RIFF", 4);
-    put(4, 36 + dataBytes, 4);
-    std::memcpy(&image[8], "WAVEfmt ", 8);
-    put(16, 16, 4);
-    put(20, 1, 2);
-    put(22, channels, 2);
-    put(24, rate, 4);
-    put(28, rate * channels * 2u, 4);
-    put(32, channels * 2u, 2);
-    put(34, 16, 2);
-    std::memcpy(&image[36], "data", 4);
-    put(40, dataBytes, 4);
-    for (size_t i = 0; i < samples.size(); ++i) put(44 + 2 * i, static_cast<uint16_t>(samples[i]), 2);
-    return image;
+    std::vector<uint8_t> pcm(samples.size() * 2);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        tornello::PutLe16(&pcm[2 * i], static_cast<uint16_t>(samples[i]));
+    }
+    simhost::WavShape shape;
+    shape.channels = channels;
+    shape.sampleRate = rate;
+    return simhost::WavFileBytes(shape, pcm);
 }
 
 // Mono 44100 Hz WAV whose PCM is `dataBytes` bytes of a pseudo-random
@@ -68,40 +58,12 @@ inline std::vector<int16_t> Sine(uint16_t channels, uint32_t rate, uint32_t fram
     return samples;
 }
 
-// A WAV image of the layout that the sample conversion writes: a 46-byte
-// header with an 18-byte format chunk, the PCM, and one trailing zero byte.
-struct LayoutBImage {
-    uint16_t formatTag, channels;
-    uint32_t sampleRate, byteRate;
-    uint16_t blockAlign, bitsPerSample, extraSize;
-    std::vector<uint8_t> pcm;
-};
+// The image's fields and PCM when it is laid out as the sample conversion
+// writes it, or nothing.
+using LayoutBImage = simhost::ConvertedWav;
 
-inline uint32_t Le(const std::vector<uint8_t>& bytes, size_t at, int count) {
-    uint32_t value = 0;
-    for (int i = count - 1; i >= 0; --i) value = (value << 8) | bytes[at + i];
-    return value;
-}
-
-// The image's fields and PCM, or nothing when it is not laid out so.
 inline std::optional<LayoutBImage> ReadLayoutB(const std::vector<uint8_t>& image) {
-    if (image.size() < 47) return std::nullopt;
-    const uint32_t dataSize = static_cast<uint32_t>(image.size() - 47);
-    if (std::memcmp(image.data(), "RIFF", 4) != 0 ||
-        Le(image, 4, 4) != 38 + dataSize + dataSize % 2 ||
-        std::memcmp(image.data() + 8, "WAVEfmt ", 8) != 0 || Le(image, 16, 4) != 18 ||
-        std::memcmp(image.data() + 38, "data", 4) != 0 || Le(image, 42, 4) != dataSize ||
-        image.back() != 0) {
-        return std::nullopt;
-    }
-    return LayoutBImage{static_cast<uint16_t>(Le(image, 20, 2)),
-                        static_cast<uint16_t>(Le(image, 22, 2)),
-                        Le(image, 24, 4),
-                        Le(image, 28, 4),
-                        static_cast<uint16_t>(Le(image, 32, 2)),
-                        static_cast<uint16_t>(Le(image, 34, 2)),
-                        static_cast<uint16_t>(Le(image, 36, 2)),
-                        std::vector<uint8_t>(image.begin() + 46, image.end() - 1)};
+    return simhost::ReadConvertedWav(image);
 }
 
 // The PCM bytes of a WAV image that PcmWav made (44-byte header).

@@ -6,7 +6,7 @@
 //
 // The .def file of the DLL lists the same names; a test compares the two.
 //
-// No C++ exception leaves an export (extension/Firewall.h). What each one
+// No C++ exception leaves an export (host/Firewall.h). What each one
 // answers when its work fails that way:
 // - CreateRunObject: -1, and the object has no run state; its ticks and
 //   actions then do nothing and its expression answers 0.

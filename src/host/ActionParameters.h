@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "extension/Records.h"
+#include "host/Records.h"
 #include "host/HostRuntime.h"
 
 namespace tornello {
