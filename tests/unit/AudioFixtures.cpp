@@ -132,11 +132,12 @@ std::vector<uint8_t> EncodeMp3(uint16_t channels, uint32_t rate, const std::vect
     return file.bytes;
 }
 
-uint16_t Le16(const std::vector<uint8_t>& bytes, size_t at) {
-    return static_cast<uint16_t>(bytes.at(at) | (bytes.at(at + 1) << 8));
+uint16_t Le16(std::span<const uint8_t> bytes, size_t at) {
+    if (at >= bytes.size() || bytes.size() - at < 2) throw std::out_of_range("Le16");
+    return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
 }
 
-uint32_t Le32(const std::vector<uint8_t>& bytes, size_t at) {
+uint32_t Le32(std::span<const uint8_t> bytes, size_t at) {
     return Le16(bytes, at) | (static_cast<uint32_t>(Le16(bytes, at + 2)) << 16);
 }
 
