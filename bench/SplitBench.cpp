@@ -62,7 +62,8 @@ size_t PlainDecode(const std::vector<uint8_t>& ogg) {
 }
 
 struct Series {
-    std::vector<double> ms;
+    std::vector<double> ms;     // wall time
+    std::vector<double> cpuMs;  // the thread's CPU time
     long peakKb = -1;  // the largest of the runs; -1 when not measured
 };
 
@@ -72,9 +73,11 @@ template <typename Work>
 void MeasureOnce(Series& series, Work work) {
     const bool peakReset = bench::ResetPeak();
     const long baseKb = bench::StatusKb("VmRSS");
+    const double cpuStart = bench::ThreadCpuMs();
     const auto start = bench::Clock::now();
     work();
     series.ms.push_back(bench::Ms(bench::Clock::now() - start));
+    series.cpuMs.push_back(bench::ThreadCpuMs() - cpuStart);
     if (peakReset) series.peakKb = std::max(series.peakKb, bench::StatusKb("VmHWM") - baseKb);
 }
 
@@ -101,7 +104,8 @@ bool MakeInput(const bench::PrivateTempDir& dir, Input& input) {
 
 struct CaseResult {
     bool ok = false;
-    double sizedRatio = 0;
+    double sizedRatio = 0;     // wall time, medians
+    double sizedCpuRatio = 0;  // the thread's CPU time, medians
     double sizedPeak = 0;  // x PCM; 0 when not measured
 };
 
@@ -153,10 +157,12 @@ CaseResult RunCase(const Input& input, int runs) {
                 input.seconds, input.rate / 1000.0, input.ogg.size() / mib, pcmBytes / mib,
                 kIntroSeconds);
     const double plainMs = bench::Median(plain.ms);
+    const double plainCpuMs = bench::Median(plain.cpuMs);
     auto line = [&](const char* what, const Series& series) {
-        std::printf("  %-34s median %8.1f ms  best %8.1f ms  %6.3f x plain", what,
-                    bench::Median(series.ms), bench::Best(series.ms),
-                    bench::Median(series.ms) / plainMs);
+        std::printf("  %-34s median %7.1f ms (best %7.1f) %6.3f x plain; CPU %7.1f ms %6.3f x",
+                    what, bench::Median(series.ms), bench::Best(series.ms),
+                    bench::Median(series.ms) / plainMs, bench::Median(series.cpuMs),
+                    bench::Median(series.cpuMs) / plainCpuMs);
         if (series.peakKb >= 0) {
             std::printf("  peak %5.3f x PCM", series.peakKb * 1024.0 / static_cast<double>(pcmBytes));
         }
@@ -167,6 +173,7 @@ CaseResult RunCase(const Input& input, int runs) {
     line("split, growing path (as before)", growing);
     result.ok = true;
     result.sizedRatio = bench::Median(sized.ms) / plainMs;
+    result.sizedCpuRatio = bench::Median(sized.cpuMs) / plainCpuMs;
     result.sizedPeak =
         sized.peakKb < 0 ? 0 : sized.peakKb * 1024.0 / static_cast<double>(pcmBytes);
     return result;
@@ -211,11 +218,11 @@ int main(int argc, char** argv) {
             const CaseResult result = RunCase(input, runs);
             ok = ok && result.ok;
             if (result.ok && seconds == 180) {
-                char verdict[160];
+                char verdict[200];
                 std::snprintf(verdict, sizeof verdict,
-                              "  %.1f kHz: time %.3f x plain (target 1.02): %s; peak %.3f x PCM "
-                              "(target 1.10): %s",
-                              rate / 1000.0, result.sizedRatio,
+                              "  %.1f kHz: time %.3f x plain (CPU %.3f x; target 1.02): %s; "
+                              "peak %.3f x PCM (target 1.10): %s",
+                              rate / 1000.0, result.sizedRatio, result.sizedCpuRatio,
                               result.sizedRatio <= 1.02 ? "within" : "OVER", result.sizedPeak,
                               result.sizedPeak == 0  ? "not measured"
                               : result.sizedPeak <= 1.1 ? "within"
@@ -224,7 +231,10 @@ int main(int argc, char** argv) {
             }
         }
     }
-    std::puts("targets at 180 s (figures to read; the machine may be busy):");
-    for (const std::string& verdict : verdicts) std::puts(verdict.c_str());
+    if (!verdicts.empty()) {
+        std::puts("targets at 180 s, on wall-time medians (figures to read; the machine may be "
+                  "busy):");
+        for (const std::string& verdict : verdicts) std::puts(verdict.c_str());
+    }
     return ok ? 0 : 1;
 }
