@@ -7,7 +7,10 @@
 //
 // The same-pair restart (PlayTornello of the pair already playing, while its
 // fill runs) copies the whole ring (the loop's PCM) on the host's thread;
-// its time is given per MiB beside a plain memmove of the same size.
+// its time is given per MiB beside the copy alone (a memmove between the
+// same stored images) and a memmove between two fresh buffers; each starts
+// with the caches swept, so that none of them finds the bytes that another
+// has just moved.
 //
 // The Ogg and MP3 inputs are encoded by oggenc and lame in a private
 // temporary directory (mkdtemp), removed at the end; a kind whose encoder is
@@ -100,6 +103,15 @@ struct World {
     }
 };
 
+// Writes over a buffer larger than the processor's caches, so that what
+// is timed next starts from memory, not from a cache the step before it
+// filled.
+void EvictCaches() {
+    static std::vector<uint8_t> sweep(size_t{768} << 20);
+    static uint8_t value = 0;
+    std::memset(sweep.data(), ++value, sweep.size());
+}
+
 // Medians over runs of named figures, printed in the order first added.
 class Table {
 public:
@@ -151,11 +163,24 @@ void RunPair(const Sources& sources, int runs) {
             world.session.HandleRunObject(world.object);
             while (!world.State().fill.Running()) std::this_thread::yield();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            ringMiB = world.State().mergedDataSize / (1024.0 * 1024.0);
+            tornello::RunState& state = world.State();
+            ringMiB = state.mergedDataSize / (1024.0 * 1024.0);
             const size_t before = world.Plays();
+            EvictCaches();
             const double restart = world.PlayTornello(intro, loop);
             if (world.Plays() != before + 1) std::puts("    (the restart did not play at once)");
             table.Add("PlayTornello, same pair while its fill runs: host's thread", restart);
+            // The copy alone, on the very same stored images: what the
+            // restart would cost if the copy were all it did.
+            const uint8_t* from = world.host.bank.Data(intro) + state.introDataOffset;
+            uint8_t* to = world.host.bank.Data(state.mergedSample) + state.mergedDataOffset;
+            const size_t bytes = static_cast<size_t>(
+                std::min<int32_t>(state.introDataSize, state.mergedDataSize));
+            EvictCaches();
+            const auto copyStart = Clock::now();
+            std::memmove(to, from, bytes);
+            table.Add("  the ring copy alone (memmove between the same images)",
+                      bench::Ms(Clock::now() - copyStart));
         }
         {
             World world;
@@ -166,6 +191,7 @@ void RunPair(const Sources& sources, int runs) {
                                    {simhost::SampleParam(intro), simhost::SampleParam(loop)}));
             // The preloaded pair is the same pair: primed again and played
             // on the host's thread.
+            EvictCaches();
             const auto start = Clock::now();
             table.Add("PlayTornello after TornelloPreLoad: host's thread",
                       world.PlayTornello(intro, loop));
@@ -178,8 +204,12 @@ void RunPair(const Sources& sources, int runs) {
     table.Print();
     const double restartMs =
         table.MedianOf("PlayTornello, same pair while its fill runs: host's thread");
+    const double copyMs =
+        table.MedianOf("  the ring copy alone (memmove between the same images)");
     if (ringMiB > 0) {
-        std::printf("    same-pair restart per MiB of ring: %.3f ms/MiB\n", restartMs / ringMiB);
+        std::printf("    same-pair restart per MiB of ring: %.3f ms/MiB (the copy alone %.3f "
+                    "ms/MiB)\n",
+                    restartMs / ringMiB, copyMs / ringMiB);
     }
 }
 
@@ -218,13 +248,14 @@ void RunTagged(const std::vector<uint8_t>& tagged, int runs) {
     table.Print();
 }
 
-// A plain memmove of `mib` MiB between two buffers already touched: what the
-// restart's copy costs by itself.
+// A plain memmove of `mib` MiB between two buffers already touched (their
+// pages mapped), from memory.
 double MemmoveMs(double mib, int runs) {
     const size_t bytes = static_cast<size_t>(mib * 1024 * 1024);
     std::vector<uint8_t> from(bytes, 1), to(bytes, 2);
     std::vector<double> ms;
     for (int run = 0; run < runs; ++run) {
+        EvictCaches();
         const auto start = Clock::now();
         std::memmove(to.data(), from.data(), bytes);
         ms.push_back(bench::Ms(Clock::now() - start));
@@ -310,7 +341,7 @@ int main(int argc, char** argv) {
 
     // The restart's copy by itself, for the ring sizes above: 16-bit mono
     // (a WAV pair after conversion) and 16-bit stereo (Ogg and MP3).
-    std::puts("  reference: a plain memmove between two buffers already touched");
+    std::puts("  reference: a plain memmove between two buffers already touched, from memory");
     for (const double mib : {frames * 2 / (1024.0 * 1024.0), frames * 4 / (1024.0 * 1024.0)}) {
         const double ms = MemmoveMs(mib, runs);
         std::printf("    memmove of %.1f MiB: %.2f ms, %.3f ms/MiB\n", mib, ms, ms / mib);
