@@ -3,9 +3,9 @@
 // `sox in.wav -D -c 1 out.wav` on the same file, and the peak memory of the
 // conversion against the bound its two buffers imply (2 x S + the source
 // image); then the same for a 48 kHz file, resampled as well (sox with
-// -r 44100). Prints figures; passes or fails nothing.
-#include <malloc.h>
-
+// -r 44100). The files for sox go to a private temporary directory
+// (mkdtemp), removed at the end, so that two runs at once never share one.
+// Prints figures; passes or fails nothing.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "host/Records.h"
 #include "simhost/SimHost.h"
 #include "simhost/SoundFormatRegistry.h"
@@ -29,27 +30,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int kRuns = 5;
 constexpr uint32_t kSeconds = 180;
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// A field of /proc/self/status in kB ("VmRSS", "VmHWM"), or -1.
-long StatusKb(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
-    }
-    return -1;
-}
-
-// Resets the peak resident size to the current one (Linux 4.0 and later).
-bool ResetPeak() {
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    return static_cast<bool>(clear);
-}
+using bench::Median;
+using bench::ResetPeak;
+using bench::StatusKb;
 
 // A host with the usual registry and one run object.
 struct World {
@@ -74,8 +57,11 @@ bool RunCase(uint32_t rate, const std::string& soxArguments) {
     std::vector<float> tone = fixtures::Sine(rate, frames, 440, {0.5, 0.25});
     const std::vector<uint8_t> wav = fixtures::EncodeWav({1, 16, 2, rate}, tone);
     tone = {};
-    const auto dir = std::filesystem::temp_directory_path() / "tornello-bench";
-    std::filesystem::create_directories(dir);
+    const bench::PrivateTempDir dir("tornello-conversion-bench");
+    if (!dir.Made()) {
+        std::fprintf(stderr, "no temporary directory\n");
+        return false;
+    }
     const auto in = dir / "in.wav";
     const auto out = dir / "out.wav";
     std::ofstream(in, std::ios::binary)
@@ -110,7 +96,6 @@ bool RunCase(uint32_t rate, const std::string& soxArguments) {
         if (std::system(command.c_str()) != 0) break;
         soxMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
-    std::filesystem::remove_all(dir);
 
     const double mib = 1024.0 * 1024.0;
     const uint64_t sourceBytes = wav.size();
@@ -147,11 +132,7 @@ bool RunCase(uint32_t rate, const std::string& soxArguments) {
 }  // namespace
 
 int main() {
-    // Large blocks always mapped and unmapped: without this, glibc raises its
-    // mapping threshold after the first free of a large block and keeps
-    // freed buffers resident, and the peak would count memory no longer in
-    // use.
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    bench::MapLargeBlocks();
     // The case the target is set for, then one that resamples as well.
     if (!RunCase(44100, "-D -c 1")) return 1;
     if (!RunCase(48000, "-D -c 1 -r 44100")) return 1;

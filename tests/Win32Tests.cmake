@@ -16,11 +16,27 @@ file(GLOB WIN32_DRIVER_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/simhost/win32/*.cpp)
 # The module's own thread start, tested in the test host (tests/win32).
 list(APPEND WIN32_DRIVER_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/win32/ModuleThreadWin32.cpp)
+# The Ogg unit tests, on the split's own sources as MinGW builds them for
+# the DLL (32-bit sizes, the cross-built libvorbisfile): the sized and the
+# growing split held against each other here too.
+set(WIN32_OGG_UNIT_SOURCES
+  ${CMAKE_SOURCE_DIR}/src/ogg/OggLoopSplit.cpp
+  ${CMAKE_SOURCE_DIR}/src/ogg/OggLoopTags.cpp
+  ${CMAKE_SOURCE_DIR}/src/ogg/OggMemorySource.cpp
+  ${CMAKE_SOURCE_DIR}/src/wav/WavImage.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/unit/AudioFixtures.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/unit/OggTestFixtures.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/unit/OggLoopSplitTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/unit/OggLoopSplitPathsTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/unit/OggLoopTagsTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/unit/OggMemorySourceTest.cpp)
 add_executable(scenarios_win32 ${SCENARIO_SOURCES} ${WIN32_DRIVER_SOURCES}
-               ${TORNELLO_SIMHOST_SOURCES} ${WIN32_TEST_EXTRA_SOURCES})
+               ${TORNELLO_SIMHOST_SOURCES} ${WIN32_TEST_EXTRA_SOURCES} ${WIN32_OGG_UNIT_SOURCES})
+target_compile_definitions(scenarios_win32 PRIVATE TORNELLO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 target_include_directories(scenarios_win32 PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(scenarios_win32 PRIVATE gtest mmfs2_standin simhost_decoder_libs winmm
-                                              user32)
+                                              user32 ${WIN32_DEPS_PREFIX}/lib/libvorbisenc.a
+                                              win32_vorbisfile)
 target_link_options(scenarios_win32 PRIVATE ${WIN32_STATIC_RUNTIME})
 add_dependencies(scenarios_win32 Tornello)
 tornello_warnings(scenarios_win32)

@@ -1,6 +1,9 @@
 #include "ogg/OggLoopSplit.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <vector>
@@ -11,90 +14,294 @@
 namespace tornello {
 namespace {
 
-// The whole stream as decoded, with what the split needs of its headers.
-struct DecodedOgg {
+// The decode buffer of every ov_read call, on both paths: the calls, and so
+// the bytes they deliver, are the same whichever path decodes.
+constexpr int kReadLength = 4096;
+
+// The sized path trusts a stream's announced length only up to this many
+// PCM bytes per byte of the Ogg image (digital silence at the lowest
+// quality decodes to about 130): a damaged or hostile last page may
+// announce any length, and an image sized from it could take far more
+// memory than the sound that is really there. Beyond it the growing path
+// decodes, with the same result.
+constexpr uint64_t kMostPcmBytesPerOggByte = 1024;
+
+// What the split needs of the stream's headers: the loop tags and the
+// format of the logical stream current after opening.
+struct StreamHeader {
     LoopTags tags;
     uint32_t channels = 0;
     uint32_t rate = 0;
-    std::vector<uint8_t> pcm;  // signed 16-bit little-endian samples, interleaved
 };
 
-// Releases an opened decoder state when it goes out of scope, also when an
-// allocation throws while the stream is decoded.
+// An opened decoder state, released when it goes out of scope, also when
+// an allocation throws while the stream is decoded.
 class OpenedOgg {
 public:
-    explicit OpenedOgg(OggVorbis_File& file) : file_(file) {}
-    ~OpenedOgg() { ov_clear(&file_); }
+    // Opens the image with no initial bytes; Opened() is false when
+    // libvorbisfile cannot.
+    explicit OpenedOgg(OggMemorySource& source)
+        : opened_(ov_open_callbacks(&source, &file_, nullptr, 0, OggMemoryCallbacks()) >= 0) {}
+    ~OpenedOgg() {
+        if (opened_) ov_clear(&file_);
+    }
     OpenedOgg(const OpenedOgg&) = delete;
     OpenedOgg& operator=(const OpenedOgg&) = delete;
 
+    bool Opened() const { return opened_; }
+    OggVorbis_File* File() { return &file_; }
+
+    // One ov_read of at most kReadLength bytes as 16-bit signed
+    // little-endian PCM: the byte count, 0 at the end, negative on an
+    // error. The link that the decoder reports is not used.
+    long Read(uint8_t* into) {
+        int link = 0;
+        return ov_read(&file_, reinterpret_cast<char*>(into), kReadLength, 0, 2, 1, &link);
+    }
+
 private:
-    OggVorbis_File& file_;
+    OggVorbis_File file_;
+    bool opened_;
 };
 
-// Opens the image, reads its loop tags and format, and decodes every
-// logical stream, all under the format of the first one read, until the
-// end or the first decoding error. False when the image cannot be opened.
-bool DecodeOgg(OggMemorySource& source, DecodedOgg& out) {
-    OggVorbis_File file;
-    if (ov_open_callbacks(&source, &file, nullptr, 0, OggMemoryCallbacks()) < 0) return false;
-    const OpenedOgg opened(file);
-
-    out.tags = ReadLoopTags(ov_comment(&file, -1));
-    if (const vorbis_info* info = ov_info(&file, -1)) {
-        out.channels = static_cast<uint32_t>(info->channels);
-        out.rate = static_cast<uint32_t>(info->rate);
+// Loop tags, then the stream format, of the current logical stream.
+StreamHeader ReadHeader(OggVorbis_File* file) {
+    StreamHeader header;
+    header.tags = ReadLoopTags(ov_comment(file, -1));
+    if (const vorbis_info* info = ov_info(file, -1)) {
+        header.channels = static_cast<uint32_t>(info->channels);
+        header.rate = static_cast<uint32_t>(info->rate);
     }
+    return header;
+}
 
-    char buffer[4096];
-    int link = 0;
+// Appends the rest of the stream to `pcm`, one ov_read block at a time,
+// until the end or the first decoding error. Every logical stream of a
+// chained file is appended under the format of the header.
+void DecodeRest(OpenedOgg& ogg, std::vector<uint8_t>& pcm) {
+    uint8_t buffer[kReadLength];
     for (;;) {
-        const long n = ov_read(&file, buffer, sizeof buffer, 0, 2, 1, &link);
-        if (n <= 0) break;
+        const long n = ogg.Read(buffer);
+        if (n <= 0) return;
         const size_t bytes = static_cast<size_t>(n) & ~size_t{1};
-        out.pcm.insert(out.pcm.end(), buffer, buffer + bytes);
+        pcm.insert(pcm.end(), buffer, buffer + bytes);
     }
-    return true;
 }
 
-// Samples [first, last) of the PCM as a WAV image.
-WavImage ImageOf(const DecodedOgg& decoded, uint32_t first, size_t last) {
-    const std::span<const uint8_t> pcm(decoded.pcm);
-    return BuildWavImage(pcm.subspan(size_t{2} * first, 2 * (last - first)), decoded.channels,
-                         decoded.rate);
-}
+// Where the tags cut a sound of `total` samples. Sample indices are
+// unsigned 32-bit: each tag contributes its low 32 bits, and the products
+// with the channel count wrap, so a negative or huge start lands past the
+// end. A wrapped index is brought down to a whole frame, so that neither
+// image begins or ends inside a frame.
+struct Cut {
+    size_t introEnd;  // the intro is samples [0, introEnd)
+    size_t loopEnd;   // the loop is samples [introEnd, loopEnd); empty image when !hasLoop
+    bool hasLoop;
+    // True when the loop's end is the end of the sound rather than the one
+    // the tags give (or there is no loop and the intro is the whole sound):
+    // the cut then depends on the exact length of the sound.
+    bool endsWithSound;
+};
 
-// Cuts the PCM at the loop tags. Sample indices are unsigned 32-bit: each
-// tag contributes its low 32 bits, and the products with the channel count
-// wrap, so a negative or huge start lands past the end. A wrapped index is
-// brought down to a whole frame, so that neither image begins or ends
-// inside a frame.
-LoopSplitImages Split(const DecodedOgg& decoded) {
-    const size_t total = decoded.pcm.size() / 2;
-    const uint32_t channels = decoded.channels;
-    const uint32_t start = static_cast<uint32_t>(decoded.tags.start);
-    const uint32_t length = static_cast<uint32_t>(decoded.tags.length);
+Cut CutAt(const StreamHeader& header, size_t total) {
+    const uint32_t channels = header.channels;
+    const uint32_t start = static_cast<uint32_t>(header.tags.start);
+    const uint32_t length = static_cast<uint32_t>(header.tags.length);
     uint32_t loopStart = start * channels;
     uint32_t loopEnd = (start + length) * channels;
     if (channels != 0) {
         loopStart -= loopStart % channels;
         loopEnd -= loopEnd % channels;
     }
-
-    if (loopStart == 0 || loopStart >= total) return {ImageOf(decoded, 0, total), WavImage{}};
-    const size_t last = loopStart < loopEnd && loopEnd <= total ? loopEnd : total;
-    return {ImageOf(decoded, 0, loopStart), ImageOf(decoded, loopStart, last)};
+    if (loopStart == 0 || loopStart >= total) return {total, total, false, true};
+    if (loopStart < loopEnd && loopEnd <= total) return {loopStart, loopEnd, true, false};
+    return {loopStart, total, true, true};
 }
 
-}  // namespace
+// The intro and loop images of the PCM cut at `cut`.
+LoopSplitImages ImagesOf(const StreamHeader& header, std::span<const uint8_t> pcm,
+                         const Cut& cut) {
+    auto image = [&](size_t first, size_t last) {
+        return BuildWavImage(pcm.subspan(2 * first, 2 * (last - first)), header.channels,
+                             header.rate);
+    };
+    if (!cut.hasLoop) return {image(0, cut.introEnd), WavImage{}};
+    return {image(0, cut.introEnd), image(cut.introEnd, cut.loopEnd)};
+}
 
-LoopSplitImages SplitOggByLoopTags(const uint8_t* data, uint32_t size) {
+// The growing path from where the decoder stands: `pcm` holds what has
+// been decoded so far; the rest is appended (unless the stream has already
+// ended) and the whole is cut.
+LoopSplitImages FinishGrowing(OpenedOgg& ogg, const StreamHeader& header,
+                              std::vector<uint8_t>& pcm, bool ended) {
+    if (!ended) DecodeRest(ogg, pcm);
+    return ImagesOf(header, pcm, CutAt(header, pcm.size() / 2));
+}
+
+// The images of the sized path, and how far the decoded stream has filled
+// them: the stream's bytes go first into the intro's samples, then into the
+// loop's.
+class SizedImages {
+public:
+    SizedImages(const StreamHeader& header, const Cut& cut)
+        : intro_(NewWavImage(2 * cut.introEnd, header.channels, header.rate)),
+          loop_(cut.hasLoop ? NewWavImage(2 * (cut.loopEnd - cut.introEnd), header.channels,
+                                          header.rate)
+                            : WavImage{}) {}
+
+    // Bytes of the stream that the two images hold in all.
+    size_t Capacity() const { return IntroBytes() + LoopBytes(); }
+    size_t Filled() const { return filled_; }
+    size_t Room() const { return Capacity() - filled_; }
+
+    // Where the next stream byte goes, and how many bytes in a row fit
+    // there.
+    uint8_t* Next(size_t& contiguous) {
+        if (filled_ < IntroBytes()) {
+            contiguous = IntroBytes() - filled_;
+            return intro_.data() + kWavHeaderSizeA + filled_;
+        }
+        contiguous = Capacity() - filled_;
+        return contiguous == 0 ? nullptr : loop_.data() + kWavHeaderSizeA + (filled_ - IntroBytes());
+    }
+    // `count` bytes were written at Next().
+    void Advance(size_t count) { filled_ += count; }
+    // Copies up to Room() bytes of `bytes` in; returns how many.
+    size_t Put(const uint8_t* bytes, size_t count) {
+        const size_t total = std::min(count, Room());
+        size_t done = 0;
+        while (done < total) {
+            size_t contiguous = 0;
+            uint8_t* at = Next(contiguous);
+            const size_t part = std::min(contiguous, total - done);
+            std::memcpy(at, bytes + done, part);
+            Advance(part);
+            done += part;
+        }
+        return total;
+    }
+
+    // The stream bytes written so far, in order, as a growing PCM buffer;
+    // the images are released.
+    std::vector<uint8_t> TakeDecoded() {
+        std::vector<uint8_t> pcm;
+        pcm.reserve(filled_);
+        const size_t fromIntro = std::min(filled_, IntroBytes());
+        const uint8_t* intro = intro_.data() + kWavHeaderSizeA;
+        pcm.insert(pcm.end(), intro, intro + fromIntro);
+        if (filled_ > fromIntro) {
+            const uint8_t* loop = loop_.data() + kWavHeaderSizeA;
+            pcm.insert(pcm.end(), loop, loop + (filled_ - fromIntro));
+        }
+        intro_ = WavImage{};
+        loop_ = WavImage{};
+        return pcm;
+    }
+
+    LoopSplitImages Take() { return {std::move(intro_), std::move(loop_)}; }
+
+private:
+    size_t IntroBytes() const { return intro_.size() - kWavHeaderSizeA; }
+    size_t LoopBytes() const { return loop_.empty() ? 0 : loop_.size() - kWavHeaderSizeA; }
+
+    WavImage intro_;
+    WavImage loop_;
+    size_t filled_ = 0;
+};
+
+// The length in samples (frames x channels) that the stream announces, when
+// the sized path can trust it: the seekable image gives a total, the images
+// it implies can be addressed (32-bit sizes in the headers) and it is not
+// out of proportion with the image's size.
+bool AnnouncedSamples(OpenedOgg& ogg, const StreamHeader& header, uint32_t imageSize,
+                      size_t& samples) {
+    const ogg_int64_t frames = ov_pcm_total(ogg.File(), -1);
+    if (frames < 0 || header.channels == 0) return false;
+    const uint64_t limit =
+        std::min<uint64_t>(UINT32_MAX - kWavHeaderSizeA, kMostPcmBytesPerOggByte * imageSize);
+    if (static_cast<uint64_t>(frames) > limit / 2 / header.channels) return false;
+    const uint64_t bytes = static_cast<uint64_t>(frames) * header.channels * 2;
+    if (bytes > SIZE_MAX / 2) return false;
+    samples = static_cast<size_t>(bytes / 2);
+    return true;
+}
+
+// Decodes straight into images sized from the announced length and the
+// tags. The decoded sound must bear out what the cut assumed: at least up
+// to the tagged loop end, or exactly the announced length when the cut
+// ends with the sound. Otherwise (a chained stream of other formats, a
+// hole, a truncated file) the bytes decoded so far go on along the growing
+// path, which gives the result it always gives.
+SplitOutcome DecodeSized(OpenedOgg& ogg, const StreamHeader& header, const Cut& cut,
+                         SizedImages& images) {
+    uint8_t buffer[kReadLength];
+    while (images.Room() != 0) {
+        size_t contiguous = 0;
+        uint8_t* at = images.Next(contiguous);
+        if (contiguous >= static_cast<size_t>(kReadLength)) {
+            const long n = ogg.Read(at);
+            if (n <= 0) break;
+            images.Advance(static_cast<size_t>(n) & ~size_t{1});
+            continue;
+        }
+        // Near the end of an image: through the buffer, so that the read
+        // asks for the same length as every other.
+        const long n = ogg.Read(buffer);
+        if (n <= 0) break;
+        const size_t bytes = static_cast<size_t>(n) & ~size_t{1};
+        const size_t placed = images.Put(buffer, bytes);
+        if (placed == bytes) continue;
+        // More sound than the images hold. Past a tagged loop end it is the
+        // tail, which belongs to neither image; when the cut ends with the
+        // sound, the sound is longer than announced.
+        if (!cut.endsWithSound) break;
+        std::vector<uint8_t> pcm = images.TakeDecoded();
+        pcm.insert(pcm.end(), buffer + placed, buffer + bytes);
+        return {FinishGrowing(ogg, header, pcm, false), SplitPath::kFellBack};
+    }
+    if (images.Room() != 0) {
+        // The sound ended (or broke off) before the cut's end.
+        std::vector<uint8_t> pcm = images.TakeDecoded();
+        return {FinishGrowing(ogg, header, pcm, true), SplitPath::kFellBack};
+    }
+    if (cut.endsWithSound) {
+        // The sound must end here: the next read gives nothing (the end, or
+        // an error, which ends the sound just as well).
+        const long n = ogg.Read(buffer);
+        if (n > 0) {
+            std::vector<uint8_t> pcm = images.TakeDecoded();
+            pcm.insert(pcm.end(), buffer, buffer + (static_cast<size_t>(n) & ~size_t{1}));
+            return {FinishGrowing(ogg, header, pcm, false), SplitPath::kFellBack};
+        }
+    }
+    return {images.Take(), SplitPath::kSized};
+}
+
+enum class Way { kSized, kGrowing };
+
+SplitOutcome SplitBy(Way way, const uint8_t* data, uint32_t size) {
     if (data == nullptr || size == 0) return {};
     OggMemorySource source{data, size, 0};
     try {
-        DecodedOgg decoded;
-        if (!DecodeOgg(source, decoded)) return {};
-        return Split(decoded);
+        OpenedOgg ogg(source);
+        if (!ogg.Opened()) return {};
+        const StreamHeader header = ReadHeader(ogg.File());
+        size_t announced = 0;
+        if (way == Way::kSized && AnnouncedSamples(ogg, header, size, announced)) {
+            const Cut cut = CutAt(header, announced);
+            std::optional<SizedImages> images;
+            try {
+                images.emplace(header, cut);
+            } catch (const std::bad_alloc&) {
+                // Images of the announced length cannot be had, perhaps for
+                // a length that is not there at all. Nothing is decoded yet,
+                // and the growing path needs only what is.
+            } catch (const std::length_error&) {
+            }
+            if (images) return DecodeSized(ogg, header, cut, *images);
+        }
+        std::vector<uint8_t> pcm;
+        return {FinishGrowing(ogg, header, pcm, false), SplitPath::kGrowing};
     } catch (const std::bad_alloc&) {
         // Out of memory while the PCM or an image grew: the decoder state is
         // already released, and no part of the result is handed on.
@@ -102,6 +309,20 @@ LoopSplitImages SplitOggByLoopTags(const uint8_t* data, uint32_t size) {
     } catch (const std::length_error&) {
         return {};
     }
+}
+
+}  // namespace
+
+LoopSplitImages SplitOggByLoopTags(const uint8_t* data, uint32_t size) {
+    return SplitOggSized(data, size).images;
+}
+
+SplitOutcome SplitOggSized(const uint8_t* data, uint32_t size) {
+    return SplitBy(Way::kSized, data, size);
+}
+
+SplitOutcome SplitOggGrowing(const uint8_t* data, uint32_t size) {
+    return SplitBy(Way::kGrowing, data, size);
 }
 
 }  // namespace tornello

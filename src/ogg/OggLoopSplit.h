@@ -26,6 +26,35 @@ struct LoopSplitImages {
 // Null data, a size of 0, bytes that are not Ogg Vorbis, or running out of
 // memory on the way give two empty images. Re-entrant: each call owns all
 // that it uses.
+//
+// The stream is decoded straight into the two images, sized before
+// decoding from the length the stream announces (ov_pcm_total) and the
+// tags. When the decoded sound differs from the announced length where it
+// matters (chained streams, holes, truncated files), the split goes on
+// along the growing path (the whole sound into one growing buffer, then
+// cut), whose result it always gives.
 LoopSplitImages SplitOggByLoopTags(const uint8_t* data, uint32_t size);
+
+// The two ways of the split, one beside the other, for the tests that hold
+// their results against each other and the benchmark.
+enum class SplitPath {
+    kFailed,    // no images: nothing to open, or out of memory
+    kSized,     // decoded straight into images sized before decoding
+    kFellBack,  // began sized; the decoded length differed, finished growing
+    kGrowing,   // the growing path from the start
+};
+
+struct SplitOutcome {
+    LoopSplitImages images;
+    SplitPath path = SplitPath::kFailed;
+};
+
+// What SplitOggByLoopTags does, and which way it went. It starts on the
+// growing path when the stream announces no length, or one out of
+// proportion with the image's size, or one whose images cannot be had.
+SplitOutcome SplitOggSized(const uint8_t* data, uint32_t size);
+
+// The growing path alone: the reference for the sized one.
+SplitOutcome SplitOggGrowing(const uint8_t* data, uint32_t size);
 
 }  // namespace tornello

@@ -8,13 +8,12 @@
 
 namespace tornello {
 
-WavImage BuildWavImage(std::span<const uint8_t> samples, uint32_t channels, uint32_t rate) {
-    const size_t dataSize = samples.size() & ~size_t{1};
+namespace {
+
+void WriteHeaderA(uint8_t* header, size_t dataSize, uint32_t channels, uint32_t rate) {
     const uint16_t channelCount = static_cast<uint16_t>(channels);
     const uint16_t blockAlign = static_cast<uint16_t>(2u * channelCount);
     const uint32_t byteRate = static_cast<uint32_t>(blockAlign) * rate;
-
-    uint8_t header[kWavHeaderSizeA] = {};
     std::memcpy(header + 0, "RIFF", 4);
     PutLe32(header + 4, static_cast<uint32_t>(36 + dataSize));
     std::memcpy(header + 8, "WAVE", 4);
@@ -28,12 +27,23 @@ WavImage BuildWavImage(std::span<const uint8_t> samples, uint32_t channels, uint
     PutLe16(header + 34, 16);
     std::memcpy(header + 36, "data", 4);
     PutLe32(header + 40, static_cast<uint32_t>(dataSize));
+}
 
+}  // namespace
+
+WavImage NewWavImage(size_t dataSize, uint32_t channels, uint32_t rate) {
     // A run this long cannot exist beside its image; the check also tells
     // the compiler that the image is never shorter than its header.
-    if (dataSize > SIZE_MAX - kWavHeaderSizeA) throw std::length_error("BuildWavImage");
+    if (dataSize > SIZE_MAX - kWavHeaderSizeA) throw std::length_error("NewWavImage");
+    // Every byte is written: the header here, the samples by the caller.
     WavImage image(kWavHeaderSizeA + dataSize);
-    std::memcpy(image.data(), header, kWavHeaderSizeA);
+    WriteHeaderA(image.data(), dataSize, channels, rate);
+    return image;
+}
+
+WavImage BuildWavImage(std::span<const uint8_t> samples, uint32_t channels, uint32_t rate) {
+    const size_t dataSize = samples.size() & ~size_t{1};
+    WavImage image = NewWavImage(dataSize, channels, rate);
     if (dataSize != 0) std::memcpy(image.data() + kWavHeaderSizeA, samples.data(), dataSize);
     return image;
 }

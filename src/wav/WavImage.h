@@ -6,12 +6,42 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace tornello {
 
-using WavImage = std::vector<uint8_t>;
+// An allocator whose elements made without a value are left unwritten
+// (default-initialised) instead of zeroed: an image is sized first and
+// then written in full, header and samples, so zeroing it first would only
+// cost a pass over every byte. Elements made with a value (resize(n, v),
+// a copy, an insert) are written as usual.
+template <typename T>
+struct UnzeroedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UnzeroedAllocator<U>;
+    };
+    UnzeroedAllocator() = default;
+    template <typename U>
+    UnzeroedAllocator(const UnzeroedAllocator<U>&) noexcept {}
+
+    template <typename U>
+    void construct(U* at) noexcept {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* at, Args&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
+
+// A WAV image. WavImage(n) and resize(n) leave the new bytes unwritten:
+// whoever sizes an image so writes every byte of it.
+using WavImage = std::vector<uint8_t, UnzeroedAllocator<uint8_t>>;
 
 inline constexpr uint32_t kWavHeaderSizeA = 44;
 inline constexpr uint32_t kWavHeaderSizeB = 46;
@@ -19,6 +49,13 @@ inline constexpr uint32_t kWavHeaderSizeB = 46;
 // Wraps signed 16-bit interleaved PCM in a layout A image. An odd trailing
 // byte of `samples` is dropped. Only the low 16 bits of `channels` count.
 WavImage BuildWavImage(std::span<const uint8_t> samples, uint32_t channels, uint32_t rate);
+
+// A layout A image of `dataSize` bytes of samples (even) whose header is
+// written and whose sample bytes, from offset 44, are left for the caller
+// to write, all of them: once they are, the image is the one that
+// BuildWavImage makes of those samples. Throws std::bad_alloc (or
+// std::length_error) when it cannot be had.
+WavImage NewWavImage(size_t dataSize, uint32_t channels, uint32_t rate);
 
 // Locates the PCM of an image that begins with "RIFF": the first position
 // p whose four bytes are "data" and whose size field lies inside the image

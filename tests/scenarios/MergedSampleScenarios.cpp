@@ -267,6 +267,40 @@ TEST_F(MergedSample, ThePairAlreadyBuiltIsPrimedAgainAndRestartedOnTheHostsThrea
     EXPECT_TRUE(state.fill.Running());
 }
 
+// The restart copies by the geometry that the merge recorded: it reads no
+// header again (here the stored headers no longer name their chunks, and
+// it primes all the same), and checks only that the images are still long
+// enough for the copy.
+TEST_F(MergedSample, TheRestartCopiesByTheRecordedGeometryWithoutReadingTheHeadersAgain) {
+    const auto introWav = NoiseWav(6000, 3);
+    const auto loopWav = NoiseWav(10000, 4);
+    const int32_t intro = Add(u"intro", introWav);
+    const int32_t loop = Add(u"loop", loopWav);
+    Play(intro, loop);
+    AwaitWorkers();
+    tornello::RunState& state = State();
+    const int32_t merged = state.mergedSample;
+    const std::vector<uint8_t> primed = StoredPcm(merged);
+    ASSERT_EQ(primed.size(), 10000u);
+
+    state.fillState = tornello::kFillIdle;
+    state.generationActive = false;
+    for (const int32_t handle : {intro, loop, merged}) {
+        uint8_t* image = host.bank.Data(handle);
+        std::copy_n("RIFX", 4, image);
+        std::copy_n("dat_", 4, image + kLayoutBOffset - 8);
+    }
+    std::fill_n(host.bank.Data(merged) + kLayoutBOffset, 10000, uint8_t{0x55});
+
+    Play(intro, loop);
+    EXPECT_EQ(state.activeWorkers.load(), 0);
+    EXPECT_EQ(state.fillState, tornello::kFillPrimed);
+    const std::vector<uint8_t> image = host.bank.Image(merged);
+    ASSERT_EQ(image.size(), kLayoutBOffset + 10000 + 1);
+    EXPECT_TRUE(std::equal(primed.begin(), primed.end(), image.begin() + kLayoutBOffset));
+    EXPECT_EQ(host.player.PlayCalls().size(), 2u);
+}
+
 TEST_F(MergedSample, PreLoadIsRefusedDuringAnOggImportButPlayTornelloIsNot) {
     const auto introWav = NoiseWav(2000, 1);
     const int32_t intro = Add(u"intro", introWav);

@@ -7,12 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace testsupport {
 
 template <typename Writer, typename Id>
-void WriteLayoutB(Writer& writer, Id id, std::vector<uint8_t>& buffer,
+void WriteLayoutB(Writer& writer, Id id, std::span<uint8_t> buffer,
                   const uint8_t (&format)[18], const std::vector<uint8_t>& pcm) {
     EXPECT_TRUE(writer.Open(buffer.data(), static_cast<uint32_t>(buffer.size())));
     EXPECT_TRUE(writer.CreateRiffChunk(id(u"WAVE")));

@@ -102,13 +102,13 @@ std::vector<uint8_t> EncodeMp3(uint16_t channels, uint32_t rate, const std::vect
     return file.bytes;
 }
 
-uint16_t Le16(const std::vector<uint8_t>& bytes, size_t at) {
-    (void)bytes.at(at + 1);  // throws past the end
+uint16_t Le16(std::span<const uint8_t> bytes, size_t at) {
+    if (at >= bytes.size() || bytes.size() - at < 2) throw std::out_of_range("Le16");
     return tornello::GetLe16(bytes.data() + at);
 }
 
-uint32_t Le32(const std::vector<uint8_t>& bytes, size_t at) {
-    (void)bytes.at(at + 3);
+uint32_t Le32(std::span<const uint8_t> bytes, size_t at) {
+    if (at >= bytes.size() || bytes.size() - at < 4) throw std::out_of_range("Le32");
     return tornello::GetLe32(bytes.data() + at);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace fixtures {
@@ -32,8 +33,8 @@ std::vector<uint8_t> EncodeWav(const WavFormat& format, const std::vector<float>
 std::vector<uint8_t> EncodeOgg(uint16_t channels, uint32_t rate, const std::vector<float>& frames);
 std::vector<uint8_t> EncodeMp3(uint16_t channels, uint32_t rate, const std::vector<float>& frames);
 
-// Little-endian fields of an image.
-uint16_t Le16(const std::vector<uint8_t>& bytes, size_t at);
-uint32_t Le32(const std::vector<uint8_t>& bytes, size_t at);
+// Little-endian fields of an image (of any allocator); out of range throws.
+uint16_t Le16(std::span<const uint8_t> bytes, size_t at);
+uint32_t Le32(std::span<const uint8_t> bytes, size_t at);
 
 }  // namespace fixtures

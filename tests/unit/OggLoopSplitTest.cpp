@@ -30,6 +30,8 @@ struct Cut {
     uint32_t loopEnd;
 };
 
+// Both ways of the split (OggLoopSplit.h) are held against the reference:
+// SplitOggByLoopTags, which goes sized, and the growing path alone.
 void ExpectSplit(const std::vector<uint8_t>& ogg, Cut cut) {
     const fixtures::DecodedPcm reference = DecodeWithVorbisfile(ogg);
     ASSERT_TRUE(reference.opened);
@@ -37,18 +39,28 @@ void ExpectSplit(const std::vector<uint8_t>& ogg, Cut cut) {
     const uint32_t channels = static_cast<uint32_t>(reference.channels);
     const uint32_t rate = static_cast<uint32_t>(reference.rate);
     const size_t frameBytes = 2 * channels;
-    const LoopSplitImages images = Split(ogg);
-    if (cut.loopEnd == 0) {
-        EXPECT_EQ(images.intro, BuildWavImage(pcm, channels, rate));
-        EXPECT_TRUE(images.loop.empty());
-        return;
+    const auto size = static_cast<uint32_t>(ogg.size());
+    const struct {
+        const char* name;
+        LoopSplitImages images;
+    } ways[] = {{"SplitOggByLoopTags", Split(ogg)},
+                {"growing path", SplitOggGrowing(ogg.data(), size).images}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        const LoopSplitImages& images = way.images;
+        if (cut.loopEnd == 0) {
+            EXPECT_EQ(images.intro, BuildWavImage(pcm, channels, rate));
+            EXPECT_TRUE(images.loop.empty());
+            continue;
+        }
+        ASSERT_LE(cut.loopEnd * frameBytes, pcm.size());
+        EXPECT_EQ(images.intro,
+                  BuildWavImage(pcm.first(cut.loopStart * frameBytes), channels, rate));
+        EXPECT_EQ(images.loop,
+                  BuildWavImage(pcm.subspan(cut.loopStart * frameBytes,
+                                            (cut.loopEnd - cut.loopStart) * frameBytes),
+                                channels, rate));
     }
-    ASSERT_LE(cut.loopEnd * frameBytes, pcm.size());
-    EXPECT_EQ(images.intro, BuildWavImage(pcm.first(cut.loopStart * frameBytes), channels, rate));
-    EXPECT_EQ(images.loop,
-              BuildWavImage(pcm.subspan(cut.loopStart * frameBytes,
-                                        (cut.loopEnd - cut.loopStart) * frameBytes),
-                            channels, rate));
 }
 
 TEST(SplitOggByLoopTags, CutsAtTheLoopTags) {
@@ -97,6 +109,8 @@ TEST(SplitOggByLoopTags, CutsAtTheLoopTags) {
             EncodeTaggedOgg(c.channels, kRate, Ramp(c.channels, 1000), c.comments);
         ASSERT_EQ(DecodeWithVorbisfile(ogg).pcm.size(), 1000u * 2 * c.channels);
         ExpectSplit(ogg, c.cut);
+        EXPECT_EQ(SplitOggSized(ogg.data(), static_cast<uint32_t>(ogg.size())).path,
+                  SplitPath::kSized);
     }
 }
 

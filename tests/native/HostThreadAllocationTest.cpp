@@ -1,0 +1,163 @@
+// The same-pair restart on the host's thread does no allocation: stopping
+// the running fill and copying the ring by the recorded geometry is all it
+// does. Counted through this program's own global operator new, on the
+// calling thread only (the fill thread and the host's own bookkeeping are
+// not the module's restart). A program of its own, so that the replaced
+// operators touch no other test.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include "host/HostSnapshot.h"
+#include "playback/MergedSample.h"
+#include "playback/RunState.h"
+#include "simhost/Session.h"
+#include "simhost/SoundFormatRegistry.h"
+#include "simhost/native/NativeRecords.h"
+#include "simhost/native/linked/LinkedExports.h"
+
+namespace {
+
+thread_local bool tCounting = false;
+thread_local size_t tAllocations = 0;
+
+// Not inlined, so that the compiler does not hold the malloc and free
+// inside them against the new and delete expressions of their callers.
+[[gnu::noinline]] void* TryAllocate(size_t size) noexcept {
+    if (tCounting) ++tAllocations;
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+[[gnu::noinline]] void Release(void* block) noexcept { std::free(block); }
+
+void* Allocate(size_t size) {
+    if (void* block = TryAllocate(size)) return block;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(size_t size) { return Allocate(size); }
+void* operator new[](size_t size) { return Allocate(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return TryAllocate(size); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return TryAllocate(size); }
+void operator delete(void* block) noexcept { Release(block); }
+void operator delete[](void* block) noexcept { Release(block); }
+void operator delete(void* block, size_t) noexcept { Release(block); }
+void operator delete[](void* block, size_t) noexcept { Release(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { Release(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { Release(block); }
+
+namespace {
+
+using simhost::NumberParam;
+using simhost::SampleParam;
+
+constexpr int kPlayTornello = 0;
+
+// Mono 16-bit 44100 Hz WAV of pseudo-random samples.
+std::vector<uint8_t> NoiseWav(uint32_t dataBytes, uint32_t seed) {
+    std::vector<uint8_t> image(44 + dataBytes);
+    auto put = [&image](size_t at, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) image[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    };
+    std::memcpy(&image[0], "RIFF", 4);
+    put(4, 36 + dataBytes, 4);
+    std::memcpy(&image[8], "WAVEfmt ", 8);
+    put(16, 16, 4);
+    put(20, 1, 2);
+    put(22, 1, 2);
+    put(24, 44100, 4);
+    put(28, 88200, 4);
+    put(32, 2, 2);
+    put(34, 16, 2);
+    std::memcpy(&image[36], "data", 4);
+    put(40, dataBytes, 4);
+    uint32_t state = seed * 2654435761u + 1;
+    for (uint32_t i = 0; i < dataBytes; ++i) {
+        state = state * 1664525u + 1013904223u;
+        image[44 + i] = static_cast<uint8_t>(state >> 24);
+    }
+    return image;
+}
+
+class HostThreadAllocation : public ::testing::TestWithParam<uint32_t> {
+protected:
+    void SetUp() override {
+        host.registry = registry.get();
+        session.StartApp();
+        object = session.CreateRunObject(u"music", false);
+    }
+    void TearDown() override { session.DestroyRunObject(object, 0); }
+
+    void AwaitWorkers() {
+        for (int poll = 0; poll < 60000 && object->State()->activeWorkers.load() != 0; ++poll) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(object->State()->activeWorkers.load(), 0);
+    }
+
+    simhost::SimHost host;
+    std::unique_ptr<simhost::SoundFormatRegistry> registry =
+        simhost::SoundFormatRegistry::Standard();
+    simhost::native::NativeRecords records;
+    simhost::Session session{host, records, simhost::native::LinkedExports()};
+    simhost::Session::RunObject* object = nullptr;
+};
+
+// The intro shorter than, as long as and longer than the loop of 200000
+// bytes: one copy or two.
+TEST_P(HostThreadAllocation, TheSamePairRestartAllocatesNothing) {
+    const uint32_t introBytes = GetParam();
+    const auto introWav = NoiseWav(introBytes, 1);
+    const auto loopWav = NoiseWav(200000, 2);
+    const int32_t intro =
+        host.bank.Add(u"intro", introWav.data(), static_cast<uint32_t>(introWav.size()));
+    const int32_t loop =
+        host.bank.Add(u"loop", loopWav.data(), static_cast<uint32_t>(loopWav.size()));
+    session.RunAction(object, kPlayTornello,
+                      {SampleParam(intro), SampleParam(loop), NumberParam(1), NumberParam(0)});
+    AwaitWorkers();
+    tornello::RunState& state = *object->State();
+    ASSERT_GT(state.mergedSample, 0);
+
+    // The fill runs, as when the game restarts the music it plays.
+    session.HandleRunObject(object);
+    ASSERT_TRUE(state.fill.Running());
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::memset(host.bank.Data(state.mergedSample) + state.mergedDataOffset, 0x55,
+                static_cast<size_t>(state.mergedDataSize));
+
+    const tornello::HostSnapshot snapshot = tornello::TakeHostSnapshot(object->Data()->Host());
+    state.mergeBusy = true;  // as the action holds it
+    tCounting = true;
+    tAllocations = 0;
+    const bool primed = tornello::RestartMerged(state, snapshot, state.mergedSample);
+    tCounting = false;
+    state.mergeBusy = false;
+    EXPECT_TRUE(primed);
+    EXPECT_EQ(tAllocations, 0u);
+    EXPECT_FALSE(state.fill.Running());
+    EXPECT_EQ(state.fillState, tornello::kFillPrimed);
+
+    // What was copied: the stream's first ring-length bytes, from the
+    // sources as the conversion stored them.
+    ASSERT_EQ(state.mergedDataSize, 200000);
+    const uint8_t* ring = host.bank.Data(state.mergedSample) + state.mergedDataOffset;
+    const uint8_t* introPcm = host.bank.Data(intro) + state.introDataOffset;
+    const uint8_t* loopPcm = host.bank.Data(loop) + state.mergedDataOffset;
+    const size_t fromIntro = std::min<size_t>(introBytes, 200000);
+    EXPECT_EQ(std::memcmp(ring, introPcm, fromIntro), 0);
+    EXPECT_EQ(std::memcmp(ring + fromIntro, loopPcm, 200000 - fromIntro), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(IntroLengths, HostThreadAllocation,
+                         ::testing::Values(60000u, 200000u, 500000u));
+
+}  // namespace

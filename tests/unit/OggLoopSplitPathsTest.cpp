@@ -1,0 +1,242 @@
+// The Ogg split's two ways held against each other: the sized path (the
+// stream decoded straight into images sized from its announced length)
+// must give, byte for byte, what the growing path (the whole sound into one
+// growing buffer, then cut) gives, on every fixture, on every entry of the
+// fuzz corpus and on every prefix of these, and on streams whose decoded
+// length differs from the announced one.
+#include <gtest/gtest.h>
+
+#include <ogg/ogg.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "ogg/OggLoopSplit.h"
+#include "tests/unit/OggTestFixtures.h"
+
+namespace tornello {
+namespace {
+
+using fixtures::EncodeTaggedOgg;
+using fixtures::Ramp;
+
+const char* PathName(SplitPath path) {
+    switch (path) {
+        case SplitPath::kFailed: return "failed";
+        case SplitPath::kSized: return "sized";
+        case SplitPath::kFellBack: return "fell back";
+        case SplitPath::kGrowing: return "growing";
+    }
+    return "?";
+}
+
+// Splits `size` bytes of `bytes` both ways, from a copy of exactly that
+// length (so that a read past it shows under the sanitizers), expects the
+// same images and returns the way the sized split went.
+SplitPath ExpectSameImages(const uint8_t* bytes, size_t size) {
+    const std::vector<uint8_t> copy(bytes, bytes + size);
+    const uint8_t* data = copy.empty() ? nullptr : copy.data();
+    const auto length = static_cast<uint32_t>(copy.size());
+    const SplitOutcome growing = SplitOggGrowing(data, length);
+    const SplitOutcome sized = SplitOggSized(data, length);
+    EXPECT_NE(growing.path, SplitPath::kSized);
+    EXPECT_NE(growing.path, SplitPath::kFellBack);
+    // Compared as a whole, then the sizes, so that a failure says little
+    // rather than printing megabytes.
+    const bool sameIntro = sized.images.intro == growing.images.intro;
+    const bool sameLoop = sized.images.loop == growing.images.loop;
+    EXPECT_TRUE(sameIntro && sameLoop)
+        << "size " << size << ", sized path " << PathName(sized.path) << ": intro "
+        << sized.images.intro.size() << " bytes against " << growing.images.intro.size()
+        << (sameIntro ? " (same)" : " (differs)") << ", loop " << sized.images.loop.size()
+        << " bytes against " << growing.images.loop.size() << (sameLoop ? " (same)" : " (differs)");
+    EXPECT_EQ(sized.path == SplitPath::kFailed, growing.path == SplitPath::kFailed);
+    return sized.path;
+}
+
+SplitPath ExpectSameImages(const std::vector<uint8_t>& bytes) {
+    return ExpectSameImages(bytes.data(), bytes.size());
+}
+
+std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+}
+
+// The regular files of a directory of the source tree, by name.
+std::vector<std::filesystem::path> FilesIn(const std::string& directory) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(TORNELLO_SOURCE_DIR) / directory)) {
+        if (entry.is_regular_file()) files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+TEST(SplitOggPaths, EveryFixtureFileGivesTheSameImagesAndIsSplitSized) {
+    const auto files = FilesIn("tests/fixtures");
+    ASSERT_FALSE(files.empty());
+    int oggFiles = 0;
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        const std::vector<uint8_t> bytes = ReadFile(file);
+        ASSERT_FALSE(bytes.empty());
+        const SplitPath path = ExpectSameImages(bytes);
+        if (file.extension() == ".ogg") {
+            // A whole file made by oggenc: its announced length holds.
+            EXPECT_EQ(path, SplitPath::kSized);
+            ++oggFiles;
+        } else {
+            EXPECT_EQ(path, SplitPath::kFailed);
+        }
+    }
+    EXPECT_GT(oggFiles, 0);
+}
+
+TEST(SplitOggPaths, PrefixesOfTheFixtureFilesGiveTheSameImages) {
+    // Files cut short anywhere: in the headers, in the middle, in the last
+    // page. Every 23rd length and the last 300 lengths of each Ogg file.
+    // (A file cut after a whole page announces the length up to that page,
+    // which then holds: most cuts are split sized.)
+    int sized = 0;
+    for (const auto& file : FilesIn("tests/fixtures")) {
+        if (file.extension() != ".ogg") continue;
+        SCOPED_TRACE(file.filename().string());
+        const std::vector<uint8_t> bytes = ReadFile(file);
+        for (size_t length = 0; length < bytes.size(); ++length) {
+            if (length % 23 != 0 && length + 300 < bytes.size()) continue;
+            if (ExpectSameImages(bytes.data(), length) == SplitPath::kSized) ++sized;
+            if (HasFailure()) return;
+        }
+    }
+    EXPECT_GT(sized, 0);
+}
+
+TEST(SplitOggPaths, EveryFuzzCorpusEntryAndEveryPrefixGivesTheSameImages) {
+    int entries = 0;
+    for (const std::string corpus :
+         {"tests/fuzz/corpus/split_ogg_by_loop_tags", "tests/fuzz/corpus/find_wav_data"}) {
+        for (const auto& file : FilesIn(corpus)) {
+            SCOPED_TRACE(file.string());
+            const std::vector<uint8_t> bytes = ReadFile(file);
+            for (size_t length = 0; length <= bytes.size(); ++length) {
+                ExpectSameImages(bytes.data(), length);
+                if (HasFailure()) return;
+            }
+            ++entries;
+        }
+    }
+    EXPECT_GE(entries, 10);
+}
+
+// The Ogg pages of an image: offset and length of each.
+struct Page {
+    size_t offset;
+    size_t length;
+};
+
+std::vector<Page> PagesOf(const std::vector<uint8_t>& bytes) {
+    std::vector<Page> pages;
+    size_t at = 0;
+    while (at + 27 <= bytes.size() && std::memcmp(bytes.data() + at, "OggS", 4) == 0) {
+        const size_t segments = bytes[at + 26];
+        size_t length = 27 + segments;
+        for (size_t i = 0; i < segments; ++i) length += bytes[at + 27 + i];
+        pages.push_back({at, length});
+        at += length;
+    }
+    return pages;
+}
+
+// Sets the granule position of the last page and its checksum anew: the
+// stream then announces another length than it decodes to.
+std::vector<uint8_t> WithLastGranule(std::vector<uint8_t> bytes, int64_t delta) {
+    const std::vector<Page> pages = PagesOf(bytes);
+    const Page last = pages.back();
+    uint8_t* header = bytes.data() + last.offset;
+    ogg_page page{header, static_cast<long>(27 + header[26]), header + 27 + header[26],
+                  static_cast<long>(last.length - 27 - header[26])};
+    const int64_t granule = ogg_page_granulepos(&page) + delta;
+    for (int i = 0; i < 8; ++i) header[6 + i] = static_cast<uint8_t>(static_cast<uint64_t>(granule) >> (8 * i));
+    ogg_page_checksum_set(&page);
+    return bytes;
+}
+
+TEST(SplitOggPaths, AnAnnouncedLengthThatDoesNotHoldFallsBackWithTheSameImages) {
+    const struct {
+        const char* name;
+        std::vector<std::string> comments;
+    } tagSets[] = {
+        {"no tags", {}},
+        {"loop to the end", {"LOOPSTART=300"}},
+        {"loop inside", {"LOOPSTART=300", "LOOPLENGTH=1000"}},
+        {"loop up to the last frame", {"LOOPSTART=300", "LOOPLENGTH=4700"}},
+    };
+    for (const auto& tags : tagSets) {
+        for (uint16_t channels : {1, 2}) {
+            const std::vector<uint8_t> ogg =
+                EncodeTaggedOgg(channels, 8000, Ramp(channels, 5000), tags.comments);
+            for (const int64_t delta : {int64_t{-700}, int64_t{-1}, int64_t{1}, int64_t{700}, int64_t{4000}, int64_t{1} << 40}) {
+                SCOPED_TRACE(testing::Message() << tags.name << ", " << channels
+                                                << " channels, granule moved by " << delta);
+                const std::vector<uint8_t> changed = WithLastGranule(ogg, delta);
+                const SplitPath path = ExpectSameImages(changed);
+                if (delta == int64_t{1} << 40) {
+                    // Out of proportion with the image: growing from the start.
+                    EXPECT_EQ(path, SplitPath::kGrowing);
+                }
+            }
+            SCOPED_TRACE(testing::Message() << tags.name << ", " << channels << " channels");
+            EXPECT_EQ(ExpectSameImages(ogg), SplitPath::kSized);
+        }
+    }
+}
+
+TEST(SplitOggPaths, ChainedStreamsGiveTheSameImages) {
+    // Two logical streams, the tags in the first. Of one channel count the
+    // announced length holds; of two, the decoded sound is longer or
+    // shorter than announced, in samples, and the split falls back when the
+    // cut depends on it.
+    const struct {
+        uint16_t first, second;
+        std::vector<std::string> comments;
+        SplitPath path;
+    } cases[] = {
+        {1, 1, {"LOOPSTART=100", "LOOPLENGTH=1500"}, SplitPath::kSized},
+        {1, 1, {"LOOPSTART=100"}, SplitPath::kSized},
+        {1, 2, {"LOOPSTART=100"}, SplitPath::kFellBack},           // longer
+        {1, 2, {}, SplitPath::kFellBack},
+        {1, 2, {"LOOPSTART=100", "LOOPLENGTH=50"}, SplitPath::kSized},  // cut before it matters
+        {2, 1, {"LOOPSTART=100"}, SplitPath::kFellBack},           // shorter
+        {2, 1, {"LOOPSTART=100", "LOOPLENGTH=1800"}, SplitPath::kFellBack},
+        {2, 1, {"LOOPSTART=1900"}, SplitPath::kFellBack},
+        {2, 1, {"LOOPSTART=100", "LOOPLENGTH=50"}, SplitPath::kSized},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << " then " << c.second << " channels "
+                                        << testing::PrintToString(c.comments));
+        std::vector<uint8_t> ogg = EncodeTaggedOgg(c.first, 8000, Ramp(c.first, 1000), c.comments);
+        const std::vector<uint8_t> second =
+            EncodeTaggedOgg(c.second, 8000, Ramp(c.second, 1000), {"LOOPSTART=7"}, 2);
+        ogg.insert(ogg.end(), second.begin(), second.end());
+        EXPECT_EQ(ExpectSameImages(ogg), c.path);
+    }
+}
+
+TEST(SplitOggPaths, NothingToOpenFailsBothWays) {
+    const std::vector<uint8_t> riff = {'R', 'I', 'F', 'F', 0, 0, 0, 0};
+    EXPECT_EQ(SplitOggSized(nullptr, 100).path, SplitPath::kFailed);
+    EXPECT_EQ(SplitOggGrowing(nullptr, 100).path, SplitPath::kFailed);
+    EXPECT_EQ(ExpectSameImages(riff), SplitPath::kFailed);
+}
+
+}  // namespace
+}  // namespace tornello
