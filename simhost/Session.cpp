@@ -52,7 +52,7 @@ Session::RunObject* Session::CreateRunObject(const std::u16string& name, bool is
     object->storage.assign((static_cast<size_t>(size) + 7) / 8, 0);
     Sync();
     records_.InitObjectHeader(object->storage.data(), name);
-    exports_.CreateRunObject(object->Data(), &object->editData, nullptr);
+    object->created = exports_.CreateRunObject(object->Data(), &object->editData, nullptr);
     objects_.push_back(std::move(object));
     return objects_.back().get();
 }

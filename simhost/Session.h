@@ -34,6 +34,7 @@ public:
         std::u16string name;
         tornello::EditData editData{};
         std::vector<uint64_t> storage;  // the host-allocated run data
+        int32_t created = 0;            // what CreateRunObject answered
         tornello::RunData* Data() { return reinterpret_cast<tornello::RunData*>(storage.data()); }
         tornello::RunState* State() { return Data()->state; }
     };

@@ -19,6 +19,7 @@
 #include "playback/RunState.h"
 #include "simhost/Session.h"
 #include "simhost/SoundFormatRegistry.h"
+#include "simhost/WavFileBytes.h"
 #include "simhost/native/NativeRecords.h"
 #include "simhost/native/linked/LinkedExports.h"
 
@@ -26,11 +27,18 @@ namespace {
 
 thread_local bool tCounting = false;
 thread_local size_t tAllocations = 0;
+// Allocations of this size on this thread fail while it is not 0.
+thread_local size_t tFailSize = 0;
+thread_local size_t tFailures = 0;
 
 // Not inlined, so that the compiler does not hold the malloc and free
 // inside them against the new and delete expressions of their callers.
 [[gnu::noinline]] void* TryAllocate(size_t size) noexcept {
     if (tCounting) ++tAllocations;
+    if (tFailSize != 0 && size == tFailSize) {
+        ++tFailures;
+        return nullptr;
+    }
     return std::malloc(size == 0 ? 1 : size);
 }
 
@@ -63,28 +71,13 @@ constexpr int kPlayTornello = 0;
 
 // Mono 16-bit 44100 Hz WAV of pseudo-random samples.
 std::vector<uint8_t> NoiseWav(uint32_t dataBytes, uint32_t seed) {
-    std::vector<uint8_t> image(44 + dataBytes);
-    auto put = [&image](size_t at, uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) image[at + i] = static_cast<uint8_t>(value >> (8 * i));
-    };
-    std::memcpy(&image[0], "RIFF", 4);
-    put(4, 36 + dataBytes, 4);
-    std::memcpy(&image[8], "WAVEfmt ", 8);
-    put(16, 16, 4);
-    put(20, 1, 2);
-    put(22, 1, 2);
-    put(24, 44100, 4);
-    put(28, 88200, 4);
-    put(32, 2, 2);
-    put(34, 16, 2);
-    std::memcpy(&image[36], "data", 4);
-    put(40, dataBytes, 4);
+    std::vector<uint8_t> pcm(dataBytes);
     uint32_t state = seed * 2654435761u + 1;
-    for (uint32_t i = 0; i < dataBytes; ++i) {
+    for (uint8_t& byte : pcm) {
         state = state * 1664525u + 1013904223u;
-        image[44 + i] = static_cast<uint8_t>(state >> 24);
+        byte = static_cast<uint8_t>(state >> 24);
     }
-    return image;
+    return simhost::WavFileBytes({}, pcm);
 }
 
 class HostThreadAllocation : public ::testing::TestWithParam<uint32_t> {
@@ -159,5 +152,49 @@ TEST_P(HostThreadAllocation, TheSamePairRestartAllocatesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(IntroLengths, HostThreadAllocation,
                          ::testing::Values(60000u, 200000u, 500000u));
+
+// No memory for a new run state: the host gets CreateRunObject's failure
+// value and no exception, the object without a state does nothing, and the
+// module goes on serving the objects after it.
+TEST(CreateRunObjectWithoutMemory, AnswersItsFailureAndTheModuleKeepsWorking) {
+    simhost::SimHost host;
+    const auto registry = simhost::SoundFormatRegistry::Standard();
+    host.registry = registry.get();
+    simhost::native::NativeRecords records;
+    simhost::Session session{host, records, simhost::native::LinkedExports()};
+    session.StartApp();
+    const auto introWav = NoiseWav(20000, 1);
+    const auto loopWav = NoiseWav(40000, 2);
+    const int32_t intro =
+        host.bank.Add(u"intro", introWav.data(), static_cast<uint32_t>(introWav.size()));
+    const int32_t loop =
+        host.bank.Add(u"loop", loopWav.data(), static_cast<uint32_t>(loopWav.size()));
+    const std::initializer_list<simhost::Parameter> play = {SampleParam(intro), SampleParam(loop),
+                                                            NumberParam(1), NumberParam(0)};
+
+    tFailSize = sizeof(tornello::RunState);
+    simhost::Session::RunObject* starved = session.CreateRunObject(u"starved", false);
+    tFailSize = 0;
+    ASSERT_EQ(tFailures, 1u) << "the state's allocation was not the one that failed";
+    EXPECT_EQ(starved->created, -1);
+    EXPECT_EQ(starved->State(), nullptr);
+    session.RunAction(starved, kPlayTornello, play);
+    session.HandleRunObject(starved);
+    EXPECT_EQ(session.Expression(starved, 0), 0);
+    EXPECT_EQ(host.bank.Count(), 2u);
+    session.DestroyRunObject(starved, 0);
+
+    simhost::Session::RunObject* next = session.CreateRunObject(u"next", false);
+    EXPECT_EQ(next->created, 0);
+    session.RunAction(next, kPlayTornello, play);
+    for (int poll = 0; poll < 60000 && next->State()->activeWorkers.load() != 0; ++poll) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const int32_t merged = next->State()->mergedSample;
+    ASSERT_GT(merged, 0);
+    EXPECT_TRUE(host.player.IsPlaying(merged));
+    session.DestroyRunObject(next, 0);
+    session.EndApp();
+}
 
 }  // namespace
