@@ -6,6 +6,7 @@
 // music playing through a frame change and without.
 #include <algorithm>
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,6 +36,9 @@ struct RevisitCase {
     uint16_t optionFlags;  // bit 1: destroying an object leaves its music playing
     bool ogg;              // oggLoopTag of a tagged file instead of a pair
 };
+
+// How gtest and ctest show a case: by its name.
+void PrintTo(const RevisitCase& c, std::ostream* out) { *out << c.name; }
 
 class Revisits : public ObjectScenario, public ::testing::WithParamInterface<RevisitCase> {
 protected:
