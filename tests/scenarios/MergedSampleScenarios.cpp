@@ -51,6 +51,23 @@ protected:
         EXPECT_TRUE(image.has_value()) << "sample " << handle;
         return image ? image->pcm : std::vector<uint8_t>();
     }
+
+    // A pair of noise (an intro of 6000 bytes, a loop of 10000) played and
+    // merged, with what priming put in the merged sample.
+    struct BuiltPair {
+        int32_t intro, loop, merged;
+        std::vector<uint8_t> primed;
+    };
+    BuiltPair PlayANewPair() {
+        BuiltPair pair{};
+        pair.intro = Add(u"intro", NoiseWav(6000, 1));
+        pair.loop = Add(u"loop", NoiseWav(10000, 2));
+        Play(pair.intro, pair.loop);
+        AwaitWorkers();
+        pair.merged = State().mergedSample;
+        pair.primed = StoredPcm(pair.merged);
+        return pair;
+    }
 };
 
 // What priming leaves: the stream's first ring-length bytes (the intro's
@@ -225,15 +242,10 @@ TEST_F(MergedSample, ANewPairWhileAMergeRunsDoesNothing) {
 }
 
 TEST_F(MergedSample, ThePairAlreadyBuiltIsPrimedAgainAndRestartedOnTheHostsThread) {
-    const auto introWav = NoiseWav(6000, 1);
-    const auto loopWav = NoiseWav(10000, 2);
-    const int32_t intro = Add(u"intro", introWav);
-    const int32_t loop = Add(u"loop", loopWav);
-    Play(intro, loop);
-    AwaitWorkers();
+    const BuiltPair pair = PlayANewPair();
+    const int32_t intro = pair.intro, loop = pair.loop, merged = pair.merged;
+    const std::vector<uint8_t>& primed = pair.primed;
     tornello::RunState& state = State();
-    const int32_t merged = state.mergedSample;
-    const std::vector<uint8_t> primed = StoredPcm(merged);
 
     // As after a finished fill: the ring holds other bytes, nothing is active.
     state.fillState = tornello::kFillIdle;
@@ -272,15 +284,10 @@ TEST_F(MergedSample, ThePairAlreadyBuiltIsPrimedAgainAndRestartedOnTheHostsThrea
 // it primes all the same), and checks only that the images are still long
 // enough for the copy.
 TEST_F(MergedSample, TheRestartCopiesByTheRecordedGeometryWithoutReadingTheHeadersAgain) {
-    const auto introWav = NoiseWav(6000, 3);
-    const auto loopWav = NoiseWav(10000, 4);
-    const int32_t intro = Add(u"intro", introWav);
-    const int32_t loop = Add(u"loop", loopWav);
-    Play(intro, loop);
-    AwaitWorkers();
+    const BuiltPair pair = PlayANewPair();
+    const int32_t intro = pair.intro, loop = pair.loop, merged = pair.merged;
+    const std::vector<uint8_t>& primed = pair.primed;
     tornello::RunState& state = State();
-    const int32_t merged = state.mergedSample;
-    const std::vector<uint8_t> primed = StoredPcm(merged);
     ASSERT_EQ(primed.size(), 10000u);
 
     state.fillState = tornello::kFillIdle;
