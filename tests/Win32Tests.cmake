@@ -51,10 +51,31 @@ add_test(NAME wine_server_stop COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-server.sh 
 set_tests_properties(wine_server_start PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "${WINE_ENV}")
 set_tests_properties(wine_server_stop PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "${WINE_ENV}")
 
-add_test(NAME scenarios_win32 COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh $<TARGET_FILE:scenarios_win32>
-         WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-set_tests_properties(scenarios_win32 PROPERTIES FIXTURES_REQUIRED wine
-  ENVIRONMENT "${WINE_ENV}" PASS_REGULAR_EXPRESSION "test host: 0 failed")
+# One ctest entry per test suite, so that a failure names its suite: each
+# runs the test host with a filter (a parameterised suite has a prefix).
+# The suites are read from the sources, which re-run this when they change.
+set(WIN32_SUITES)
+foreach(source IN LISTS SCENARIO_SOURCES WIN32_DRIVER_SOURCES WIN32_OGG_UNIT_SOURCES)
+  if(NOT source MATCHES "\\.cpp$")
+    continue()
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+  file(STRINGS ${source} declarations REGEX "^TEST(_F|_P)?\\(")
+  foreach(declaration IN LISTS declarations)
+    string(REGEX REPLACE "^TEST(_F|_P)?\\(([A-Za-z0-9_]+),.*" "\\2" suite "${declaration}")
+    list(APPEND WIN32_SUITES ${suite})
+  endforeach()
+endforeach()
+list(REMOVE_DUPLICATES WIN32_SUITES)
+foreach(suite IN LISTS WIN32_SUITES)
+  add_test(NAME win32.${suite}
+           COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh $<TARGET_FILE:scenarios_win32>
+                   --gtest_filter=${suite}.*:*/${suite}.*
+           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  # At least one test must have run: a filter that matches nothing fails.
+  set_tests_properties(win32.${suite} PROPERTIES FIXTURES_REQUIRED wine
+    ENVIRONMENT "${WINE_ENV}" PASS_REGULAR_EXPRESSION "test host: [1-9][0-9]* ran, 0 failed")
+endforeach()
 
 add_test(NAME dll_interface COMMAND ${CMAKE_SOURCE_DIR}/cmake/check-dll-interface.sh
   i686-w64-mingw32-objdump $<TARGET_FILE:Tornello> ${CMAKE_SOURCE_DIR}/src/resources/Tornello.def)

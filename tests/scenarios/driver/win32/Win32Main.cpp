@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
     CrashIfAsked(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
-    const int failed = ::testing::UnitTest::GetInstance()->failed_test_count();
-    std::printf("test host: %d failed\n", failed);
+    const ::testing::UnitTest& tests = *::testing::UnitTest::GetInstance();
+    const int failed = tests.failed_test_count();
+    std::printf("test host: %d ran, %d failed\n", tests.test_to_run_count(), failed);
     return result != 0 || failed != 0 ? 1 : 0;
 }
