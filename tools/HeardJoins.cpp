@@ -2,16 +2,9 @@
 
 #include <cstdio>
 
+#include "tools/TextFormat.h"
+
 namespace play {
-namespace {
-
-std::string Format(const char* format, auto... values) {
-    char line[512];
-    std::snprintf(line, sizeof line, format, values...);
-    return line;
-}
-
-}  // namespace
 
 const char* JoinKindName(JoinKind kind) {
     return kind == JoinKind::kIntroToLoop ? "intro -> loop" : "loop -> loop";

@@ -3,17 +3,9 @@
 #include <cstdio>
 
 #include "simhost/IdealStream.h"
+#include "tools/TextFormat.h"
 
 namespace play {
-namespace {
-
-std::string Format(const char* format, auto... values) {
-    char line[512];
-    std::snprintf(line, sizeof line, format, values...);
-    return line;
-}
-
-}  // namespace
 
 SeamReport ReportSeam(const AuditionResult& result) {
     const auto& intro = result.intro.pcm;

@@ -8,18 +8,13 @@
 #include <string_view>
 
 #include "ogg/OggLoopTags.h"
+#include "tools/TextFormat.h"
 
 namespace play {
 namespace {
 
 constexpr std::string_view kStartPrefix = "LOOPSTART=";
 constexpr std::string_view kLengthPrefix = "LOOPLENGTH=";
-
-std::string Format(const char* format, auto... values) {
-    char line[512];
-    std::snprintf(line, sizeof line, format, values...);
-    return line;
-}
 
 long long AsLong(int64_t value) { return static_cast<long long>(value); }
 unsigned long long AsUnsigned(uint64_t value) { return static_cast<unsigned long long>(value); }

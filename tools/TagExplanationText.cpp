@@ -2,14 +2,10 @@
 
 #include <cstdio>
 
+#include "tools/TextFormat.h"
+
 namespace play {
 namespace {
-
-std::string Format(const char* format, auto... values) {
-    char line[512];
-    std::snprintf(line, sizeof line, format, values...);
-    return line;
-}
 
 unsigned long long AsUnsigned(uint64_t value) { return static_cast<unsigned long long>(value); }
 
