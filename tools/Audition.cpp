@@ -11,6 +11,8 @@
 #include "simhost/SoundFormatRegistry.h"
 #include "simhost/native/NativeRecords.h"
 #include "simhost/native/linked/LinkedExports.h"
+#include "tools/SoundLimits.h"
+#include "tools/TextFormat.h"
 #include "tools/ToolError.h"
 
 namespace play {
@@ -52,17 +54,29 @@ PcmClip ReadClip(const simhost::SoundBank& bank, int32_t handle, const std::stri
     return std::move(*clip);
 }
 
+// The render's length in milliseconds, refused past the render's limit
+// before anything is rendered.
 uint64_t PlannedMs(const AuditionRequest& request, const AuditionResult& result) {
-    if (request.renderMs) return *request.renderMs;
+    if (request.renderMs) {
+        CheckRenderBound(*request.renderMs / 1000.0, "--seconds");
+        return *request.renderMs;
+    }
     if (request.loops > 0) {
         // The merged sample plays `loops` times in all, the first with the
         // intro; the render goes on until that has ended, counted in frames
-        // so that no millisecond is lost per play.
+        // so that no millisecond is lost per play. Checked in floating point
+        // first: a large count overflows the integer product.
         const simhost::PcmLayout& merged = result.heardFormat;
+        const double seconds = static_cast<double>(request.loops) * merged.Frames() / merged.sampleRate;
+        CheckRenderBound(seconds, Format("--loops %d plays of the merged sample of %.3f s",
+                                         request.loops, merged.Frames() / double(merged.sampleRate))
+                                      .c_str());
         const uint64_t frames = static_cast<uint64_t>(request.loops) * merged.Frames();
         return (frames * 1000 + merged.sampleRate - 1) / merged.sampleRate + kFrameMs;
     }
-    return result.intro.DurationMs() + 2 * result.loop.DurationMs();
+    const uint64_t planned = result.intro.DurationMs() + 2 * result.loop.DurationMs();
+    CheckRenderBound(planned / 1000.0, "the intro and two plays of the loop");
+    return planned;
 }
 
 }  // namespace

@@ -5,13 +5,12 @@
 #include <iterator>
 #include <string_view>
 
+#include "tools/SoundLimits.h"
 #include "tools/ToolError.h"
 
 namespace play {
 namespace {
 
-// The longest render we agree to make: an hour of sound.
-constexpr double kMaxSeconds = 3600;
 // The widest search for a loop length: a second on each side.
 constexpr double kMaxSearchMs = 1000;
 
@@ -103,7 +102,7 @@ PlayOptions ParsePlayOptions(int argc, const char* const* argv) {
             if (options.channel < 0) throw ToolError("--channel cannot be negative");
         } else if (option == "--seconds") {
             const double seconds = ParseNumber<double>(option, value);
-            if (!(seconds > 0 && seconds <= kMaxSeconds)) {
+            if (!(seconds > 0 && seconds <= kMaxRenderSeconds)) {
                 throw ToolError("--seconds must lie above 0 and at most 3600");
             }
             options.seconds = seconds;

@@ -1,50 +1,9 @@
 #include "tools/SourceFormats.h"
 
-#include "host/HostRuntime.h"
 #include "simhost/SoundFormatRegistry.h"
+#include "tools/OpenedDecoder.h"
 
 namespace play {
-namespace {
-
-const char16_t* DecoderName(SoundType type) {
-    switch (type) {
-        case SoundType::kWav: return u"wav";
-        case SoundType::kOgg: return u"ogg";
-        case SoundType::kMp3: return u"mp3";
-    }
-    return u"";
-}
-
-// A decoder of the simulated host opened on a file's bytes, let go on every
-// way out.
-class OpenedDecoder {
-public:
-    OpenedDecoder(tornello::HostSoundDecoder* decoder, const SoundFile& file)
-        : decoder_(decoder), data_(file.bytes.data()) {
-        tornello::HostMemStreamInit(&stream_);
-        tornello::HostMemStreamAttach(&stream_, data_, static_cast<uint32_t>(file.bytes.size()));
-        opened_ = decoder_->Open(&stream_) != 0;
-    }
-    ~OpenedDecoder() {
-        tornello::HostMemStreamDetach(&stream_, data_);
-        decoder_->Close();
-        decoder_->Release();
-        tornello::HostMemStreamDestroy(&stream_);
-    }
-    OpenedDecoder(const OpenedDecoder&) = delete;
-    OpenedDecoder& operator=(const OpenedDecoder&) = delete;
-
-    bool Opened() const { return opened_; }
-    const tornello::HostFormatRecord& Format() const { return decoder_->streamFormat; }
-
-private:
-    tornello::HostSoundDecoder* decoder_;
-    const uint8_t* data_;
-    tornello::HostMemStream stream_{};
-    bool opened_ = false;
-};
-
-}  // namespace
 
 std::string DescribeFormat(const PcmFormat& format) {
     return std::to_string(format.rate) + " Hz " + std::to_string(format.channels) + " ch " +

@@ -21,6 +21,7 @@
 #include "tools/SeamPicture.h"
 #include "tools/SeamReport.h"
 #include "tools/SoundFile.h"
+#include "tools/SoundLimits.h"
 #include "tools/SourceFormats.h"
 #include "tools/TagExplanationText.h"
 #include "tools/ToolError.h"
@@ -58,17 +59,28 @@ private:
 
 // Fails before a long render rather than after it when an output cannot
 // be written where it is asked for.
-void CheckOutputDirectory(const std::string& out) {
+void CheckOutputPath(const std::string& out) {
     if (out.empty()) return;
-    const std::filesystem::path parent = std::filesystem::path(out).parent_path();
     std::error_code error;
+    if (std::filesystem::is_directory(out, error)) {
+        throw ToolError("cannot write " + out + ": it is a directory; name a file in it");
+    }
+    const std::filesystem::path parent = std::filesystem::path(out).parent_path();
     if (!parent.empty() && !std::filesystem::is_directory(parent, error)) {
         throw ToolError("cannot write " + out + ": " + parent.string() + " is no directory");
     }
 }
 
-SoundFile ReadOggFile(const std::string& path) {
+// A source read whole and checked against the tool's bounds before the
+// module or the tag reading decodes it.
+SoundFile ReadSource(const std::string& path) {
     SoundFile file = ReadSoundFile(path);
+    CheckSourceBounds(file);
+    return file;
+}
+
+SoundFile ReadOggFile(const std::string& path) {
+    SoundFile file = ReadSource(path);
     if (file.type != SoundType::kOgg) {
         throw ToolError(path + " is a " + SoundTypeName(file.type) + " file, not Ogg Vorbis");
     }
@@ -153,8 +165,8 @@ void DrawJoins(const std::string& path, const AuditionResult& result, const Pcm1
 }
 
 int Render(const PlayOptions& options) {
-    CheckOutputDirectory(options.out);
-    CheckOutputDirectory(options.picture);
+    CheckOutputPath(options.out);
+    CheckOutputPath(options.picture);
     Report report(options.json);
     AuditionRequest request;
     std::optional<OggLoopReading> reading;
@@ -166,8 +178,8 @@ int Render(const PlayOptions& options) {
             return kNoLoop;
         }
     } else {
-        request.intro = ReadSoundFile(options.intro);
-        request.loop = ReadSoundFile(options.loop);
+        request.intro = ReadSource(options.intro);
+        request.loop = ReadSource(options.loop);
     }
     request.channel = options.channel;
     request.loops = options.loops;
