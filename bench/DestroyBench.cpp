@@ -11,9 +11,7 @@
 
 #include "playback/RunState.h"
 #include "simhost/Session.h"
-#include "simhost/SoundFormatRegistry.h"
-#include "simhost/native/NativeRecords.h"
-#include "simhost/native/linked/LinkedExports.h"
+#include "simhost/native/linked/LinkedHost.h"
 #include "tests/unit/AudioFixtures.h"
 
 namespace {
@@ -36,11 +34,9 @@ struct Run {
 };
 
 Run OneRun(const std::vector<uint8_t>& intro, const std::vector<uint8_t>& loop) {
-    simhost::SimHost host;
-    const auto registry = simhost::SoundFormatRegistry::Standard();
-    host.registry = registry.get();
-    simhost::native::NativeRecords records;
-    simhost::Session session(host, records, simhost::native::LinkedExports());
+    simhost::native::LinkedHost linked;
+    simhost::SimHost& host = linked.host;
+    simhost::Session& session = linked.session;
     session.StartApp();
     simhost::Session::RunObject* object = session.CreateRunObject(u"music", false);
     const int32_t introHandle =

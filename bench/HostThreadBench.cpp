@@ -30,9 +30,7 @@
 #include "bench/BenchSupport.h"
 #include "playback/RunState.h"
 #include "simhost/Session.h"
-#include "simhost/SoundFormatRegistry.h"
-#include "simhost/native/NativeRecords.h"
-#include "simhost/native/linked/LinkedExports.h"
+#include "simhost/native/linked/LinkedHost.h"
 #include "tests/unit/AudioFixtures.h"
 
 namespace {
@@ -52,16 +50,10 @@ struct Sources {
 
 // One run's world: a host with the usual registry, a running application
 // and one run object.
-struct World {
-    simhost::SimHost host;
-    std::unique_ptr<simhost::SoundFormatRegistry> registry =
-        simhost::SoundFormatRegistry::Standard();
-    simhost::native::NativeRecords records;
-    simhost::Session session{host, records, simhost::native::LinkedExports()};
+struct World : simhost::native::LinkedHost {
     simhost::Session::RunObject* object = nullptr;
 
     World() {
-        host.registry = registry.get();
         session.StartApp();
         object = session.CreateRunObject(u"music", false);
     }

@@ -8,9 +8,7 @@
 #include "playback/RunState.h"
 #include "simhost/Lockstep.h"
 #include "simhost/Session.h"
-#include "simhost/SoundFormatRegistry.h"
-#include "simhost/native/NativeRecords.h"
-#include "simhost/native/linked/LinkedExports.h"
+#include "simhost/native/linked/LinkedHost.h"
 #include "tools/SoundLimits.h"
 #include "tools/TextFormat.h"
 #include "tools/ToolError.h"
@@ -87,11 +85,9 @@ uint64_t PcmClip::DurationMs() const {
 }
 
 AuditionResult RunAudition(const AuditionRequest& request) {
-    simhost::SimHost host;
-    const auto registry = simhost::SoundFormatRegistry::Standard();
-    host.registry = registry.get();
-    simhost::native::NativeRecords records;
-    simhost::Session session(host, records, simhost::native::LinkedExports());
+    simhost::native::LinkedHost linked;
+    simhost::SimHost& host = linked.host;
+    simhost::Session& session = linked.session;
 
     session.StartApp();
     tornello::EditData editData{};

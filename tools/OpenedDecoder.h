@@ -4,6 +4,7 @@
 #pragma once
 
 #include "host/HostRuntime.h"
+#include "simhost/SoundFormatRegistry.h"
 #include "tools/SoundFile.h"
 
 namespace play {
@@ -18,17 +19,22 @@ inline const char16_t* DecoderName(SoundType type) {
     return u"";
 }
 
-// A decoder of the simulated host opened on a file's bytes, let go on every
-// way out.
+// The decoder that the simulated host's registry has for a file's type,
+// opened on the file's bytes and let go on every way out. Not opened when
+// the registry has no decoder for the type or the decoder refuses the file.
 class OpenedDecoder {
 public:
-    OpenedDecoder(tornello::HostSoundDecoder* decoder, const SoundFile& file)
-        : decoder_(decoder), data_(file.bytes.data()) {
+    explicit OpenedDecoder(const SoundFile& file) : data_(file.bytes.data()) {
+        const simhost::SoundFormatRegistry::Factory create =
+            simhost::SoundFormatRegistry::DecoderFor(DecoderName(file.type));
+        if (!create) return;
+        decoder_ = create();
         tornello::HostMemStreamInit(&stream_);
         tornello::HostMemStreamAttach(&stream_, data_, static_cast<uint32_t>(file.bytes.size()));
         opened_ = decoder_->Open(&stream_) != 0;
     }
     ~OpenedDecoder() {
+        if (!decoder_) return;
         tornello::HostMemStreamDetach(&stream_, data_);
         decoder_->Close();
         decoder_->Release();
@@ -38,12 +44,13 @@ public:
     OpenedDecoder& operator=(const OpenedDecoder&) = delete;
 
     bool Opened() const { return opened_; }
+    // The stream's format, and its PCM bytes in that format; only for an
+    // opened decoder.
     const tornello::HostFormatRecord& Format() const { return decoder_->streamFormat; }
-    // PCM bytes of the whole stream in its own format.
     uint32_t DataSize() const { return decoder_->GetDataSize(); }
 
 private:
-    tornello::HostSoundDecoder* decoder_;
+    tornello::HostSoundDecoder* decoder_ = nullptr;
     const uint8_t* data_;
     tornello::HostMemStream stream_{};
     bool opened_ = false;

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "simhost/SoundFormatRegistry.h"
 #include "tools/OpenedDecoder.h"
 #include "tools/TextFormat.h"
 #include "tools/ToolError.h"
@@ -10,12 +9,10 @@
 namespace play {
 
 std::optional<SourceLength> ProbeSourceLength(const SoundFile& file) {
-    const simhost::SoundFormatRegistry::Factory create =
-        simhost::SoundFormatRegistry::DecoderFor(DecoderName(file.type));
-    if (!create) return std::nullopt;
-    const OpenedDecoder decoder(create(), file);
+    const OpenedDecoder decoder(file);
+    if (!decoder.Opened()) return std::nullopt;
     const tornello::HostFormatRecord& f = decoder.Format();
-    if (!decoder.Opened() || f.sampleRate == 0 || f.blockAlign == 0) return std::nullopt;
+    if (f.sampleRate == 0 || f.blockAlign == 0) return std::nullopt;
     const uint64_t bytes = decoder.DataSize();
     const double frames = static_cast<double>(bytes / f.blockAlign);
     return SourceLength{frames / f.sampleRate, bytes};

@@ -1,6 +1,5 @@
 #include "tools/SourceFormats.h"
 
-#include "simhost/SoundFormatRegistry.h"
 #include "tools/OpenedDecoder.h"
 
 namespace play {
@@ -11,12 +10,10 @@ std::string DescribeFormat(const PcmFormat& format) {
 }
 
 std::optional<PcmFormat> ProbeSourceFormat(const SoundFile& file) {
-    const simhost::SoundFormatRegistry::Factory create =
-        simhost::SoundFormatRegistry::DecoderFor(DecoderName(file.type));
-    if (!create) return std::nullopt;
-    const OpenedDecoder decoder(create(), file);
+    const OpenedDecoder decoder(file);
+    if (!decoder.Opened()) return std::nullopt;
     const tornello::HostFormatRecord& f = decoder.Format();
-    if (!decoder.Opened() || f.channels == 0 || f.sampleRate == 0) return std::nullopt;
+    if (f.channels == 0 || f.sampleRate == 0) return std::nullopt;
     return PcmFormat{f.channels, f.sampleRate, f.bitsPerSample, f.formatTag == 3};
 }
 

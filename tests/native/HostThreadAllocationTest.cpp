@@ -18,10 +18,8 @@
 #include "playback/MergedSample.h"
 #include "playback/RunState.h"
 #include "simhost/Session.h"
-#include "simhost/SoundFormatRegistry.h"
 #include "simhost/WavFileBytes.h"
-#include "simhost/native/NativeRecords.h"
-#include "simhost/native/linked/LinkedExports.h"
+#include "simhost/native/linked/LinkedHost.h"
 
 namespace {
 
@@ -83,7 +81,6 @@ std::vector<uint8_t> NoiseWav(uint32_t dataBytes, uint32_t seed) {
 class HostThreadAllocation : public ::testing::TestWithParam<uint32_t> {
 protected:
     void SetUp() override {
-        host.registry = registry.get();
         session.StartApp();
         object = session.CreateRunObject(u"music", false);
     }
@@ -96,11 +93,9 @@ protected:
         ASSERT_EQ(object->State()->activeWorkers.load(), 0);
     }
 
-    simhost::SimHost host;
-    std::unique_ptr<simhost::SoundFormatRegistry> registry =
-        simhost::SoundFormatRegistry::Standard();
-    simhost::native::NativeRecords records;
-    simhost::Session session{host, records, simhost::native::LinkedExports()};
+    simhost::native::LinkedHost linked;
+    simhost::SimHost& host = linked.host;
+    simhost::Session& session = linked.session;
     simhost::Session::RunObject* object = nullptr;
 };
 
@@ -157,11 +152,9 @@ INSTANTIATE_TEST_SUITE_P(IntroLengths, HostThreadAllocation,
 // value and no exception, the object without a state does nothing, and the
 // module goes on serving the objects after it.
 TEST(CreateRunObjectWithoutMemory, AnswersItsFailureAndTheModuleKeepsWorking) {
-    simhost::SimHost host;
-    const auto registry = simhost::SoundFormatRegistry::Standard();
-    host.registry = registry.get();
-    simhost::native::NativeRecords records;
-    simhost::Session session{host, records, simhost::native::LinkedExports()};
+    simhost::native::LinkedHost linked;
+    simhost::SimHost& host = linked.host;
+    simhost::Session& session = linked.session;
     session.StartApp();
     const auto introWav = NoiseWav(20000, 1);
     const auto loopWav = NoiseWav(40000, 2);
