@@ -9,7 +9,7 @@ PRESETS := native native-asan native-tsan win32
 BUILDS := $(addprefix build-,$(PRESETS))
 TESTS := $(addprefix test-,$(PRESETS))
 
-.PHONY: demo test setup check-damaged-source build $(BUILDS) $(TESTS)
+.PHONY: demo test setup check-damaged-source build fuzz $(BUILDS) $(TESTS)
 
 setup:
 	@./scripts/setup.sh
@@ -33,3 +33,10 @@ check-damaged-source: setup
 
 test: check-damaged-source $(TESTS)
 	@echo "All tests passed in: $(PRESETS)"
+
+# Not part of `make test`: runs one fuzz target with libFuzzer, all code
+# instrumented (scripts/run-fuzz.sh), for SECONDS (60 by default) or RUNS inputs:
+#   make fuzz TARGET=fuzz_split_ogg_by_loop_tags SECONDS=600
+fuzz:
+	@$(if $(TARGET),,$(error make fuzz needs TARGET=fuzz_find_wav_data or TARGET=fuzz_split_ogg_by_loop_tags))
+	@./scripts/run-fuzz.sh $(TARGET) $(if $(RUNS),--runs $(RUNS),$(SECONDS))

@@ -2,16 +2,27 @@
 # simulated host, for unit and scenario tests, sanitizers, fuzzing,
 # benchmarks and tornello-play.
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
-# Test fixtures encode Ogg Vorbis; the encoder needs libvorbis and libogg too.
-pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(SOXR REQUIRED IMPORTED_TARGET soxr)
 pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
-find_package(GTest REQUIRED)
-# ctest runs and names each test case on its own (gtest_discover_tests).
-include(GoogleTest)
 find_package(Threads REQUIRED)
+
+# With libFuzzer (preset fuzz) only the fuzz targets are built, all of it
+# instrumented: the tests, tools and benchmarks encode with the system's
+# libvorbis, which would clash with the instrumented one.
+option(TORNELLO_LIBFUZZER "Build only the fuzz targets, instrumented for libFuzzer (clang)" OFF)
+if(TORNELLO_LIBFUZZER)
+  include(${CMAKE_SOURCE_DIR}/cmake/FuzzBuild.cmake)
+else()
+  pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+  add_library(native_vorbisfile INTERFACE)
+  target_link_libraries(native_vorbisfile INTERFACE PkgConfig::VORBISFILE)
+  # Test fixtures encode Ogg Vorbis; the encoder needs libvorbis and libogg too.
+  pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
+  find_package(GTest REQUIRED)
+  # ctest runs and names each test case on its own (gtest_discover_tests).
+  include(GoogleTest)
+endif()
 
 include(${CMAKE_SOURCE_DIR}/cmake/SimhostDecoders.cmake)
 
@@ -35,9 +46,13 @@ tornello_warnings(tornello_simhost)
 add_library(tornello_module STATIC ${TORNELLO_MODULE_SOURCES})
 target_include_directories(tornello_module PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(tornello_module PUBLIC tornello_simhost tornello_platform_native
-                      PkgConfig::VORBISFILE Threads::Threads)
+                      native_vorbisfile Threads::Threads)
 tornello_warnings(tornello_module)
 
-add_subdirectory(tests)
-add_subdirectory(tools)
-add_subdirectory(bench)
+if(TORNELLO_LIBFUZZER)
+  add_subdirectory(tests/fuzz)
+else()
+  add_subdirectory(tests)
+  add_subdirectory(tools)
+  add_subdirectory(bench)
+endif()

@@ -16,6 +16,6 @@ if(WIN32)
                         shlwapi)
   target_link_libraries(simhost_decoder_libs INTERFACE win32_decoder_libs win32_vorbisfile)
 else()
-  target_link_libraries(simhost_decoder_libs INTERFACE PkgConfig::VORBISFILE PkgConfig::SNDFILE
+  target_link_libraries(simhost_decoder_libs INTERFACE native_vorbisfile PkgConfig::SNDFILE
                                                        PkgConfig::SOXR PkgConfig::MPG123)
 endif()

@@ -1,8 +1,9 @@
-# Shared steps of the static i686 cross-builds from Debian's source
-# packages: fetching a source package at its pinned version, checking every
-# file of it against scripts/source-versions.txt, unpacking it and building
-# it with CMake into the win32 prefix; and the stamps that say what a prefix
-# was built from. Sourced by the build-win32-*.sh scripts.
+# Shared steps of the static builds from Debian's source packages: fetching
+# a source package at its pinned version, checking every file of it against
+# scripts/source-versions.txt, unpacking it and building it with CMake into
+# a prefix; and the stamps that say what a prefix was built from. Sourced by
+# the build-win32-*.sh scripts (i686 cross-builds) and by
+# build-fuzz-vorbis.sh (native builds instrumented for libFuzzer).
 #
 # Every failure goes through `die`, explicitly: these functions are not to
 # rely on `set -e`, which bash switches off inside command substitutions and
@@ -11,12 +12,17 @@
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 deps_dir="$here/build/deps"
-prefix="$deps_dir/win32-prefix"
-toolchain="$here/cmake/mingw-i686.cmake"
 src_dir="$deps_dir/src"
 stamp_dir="$deps_dir/stamps"
 pins="$here/scripts/source-versions.txt"
-mkdir -p "$src_dir" "$prefix" "$stamp_dir"
+mkdir -p "$src_dir" "$stamp_dir"
+
+# What build_one builds: static i686 MinGW libraries into the win32 prefix.
+# A script that builds for another target sets these after sourcing this
+# file; build_name keeps each target's build directory apart.
+build_name=win32
+prefix="$deps_dir/win32-prefix"
+target_args=(-DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release)
 
 die() {
   echo "error: $*" >&2
@@ -111,15 +117,16 @@ fetch_source() {
   dpkg-source --no-check -x "$dsc" "$dir" || die "dpkg-source could not unpack $dsc"
 }
 
-# Configures, builds and installs one CMake project into the win32 prefix.
+# Configures, builds and installs one CMake project into $prefix, for the
+# target that $target_args give.
 # -Wno-dev: the dependencies' own CMake style is not ours to fix.
 build_one() {
   local src=$1; shift
-  local bld="$src/_build-win32"
-  echo "building $src"
+  local bld="$src/_build-$build_name"
+  echo "building $src for $build_name"
+  mkdir -p "$prefix" || die "cannot make $prefix"
   cmake -Wno-dev -S "$src" -B "$bld" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release \
+    "${target_args[@]}" \
     -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DCMAKE_PREFIX_PATH="$prefix" \
     -DBUILD_SHARED_LIBS=OFF \

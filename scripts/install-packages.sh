@@ -21,6 +21,9 @@ native_packages=(
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix mingw-w64-tools
   binutils-mingw-w64-i686
   wine
+  # the fuzz preset (scripts/run-fuzz.sh): libFuzzer and the sanitizers'
+  # runtimes, and llvm-symbolizer for their stacks and suppressions
+  clang libclang-rt-14-dev llvm-14
 )
 
 missing_packages() {
