@@ -29,13 +29,15 @@ echo "Audition: intro $demo/intro.wav (1.5 s), loop $demo/loop.wav (0.75 s)"
 echo
 
 # The same from one Ogg Vorbis file whose comment tags mark the loop: 1 s of
-# intro, then a loop of 0.5 s, counted in frames. The report says what the
-# module makes of the tags, scores each join, draws the joins and looks for
-# a loop length that joins better. (`tornello-play --tags` explains the tags
-# at length; the README shows it.)
-sox -q -n -r 44100 -c 1 --comment "LOOPSTART=44100" --add-comment "LOOPLENGTH=22050" \
-  "$demo/tagged.ogg" synth 2 sine 220-880 gain -6
-echo "Audition: $demo/tagged.ogg (LOOPSTART=44100, LOOPLENGTH=22050)"
+# intro, then a loop of 22000 frames, counted in frames. The music is a
+# steady chord whose loop length is 50 frames short of a whole number of its
+# periods, as a loop cut by ear often is: the report says what the module
+# makes of the tags, scores each join (the loop's own join clicks), draws
+# the joins and suggests the loop length that joins cleanly. (`tornello-play
+# --tags` explains the tags at length; the README shows it.)
+sox -q -n -r 44100 -c 1 --comment "LOOPSTART=44100" --add-comment "LOOPLENGTH=22000" \
+  "$demo/tagged.ogg" synth 2 sine 220 sine 330 remix 1,2 gain -6
+echo "Audition: $demo/tagged.ogg (LOOPSTART=44100, LOOPLENGTH=22000)"
 "$tools/tornello-play" --ogg "$demo/tagged.ogg" --out "$demo/heard-ogg.wav" --seconds 3 \
   --picture "$demo/seam.png" --suggest || echo "(tornello-play exited with status $?)"
 echo
