@@ -234,6 +234,13 @@ bool AnnouncedSamples(OpenedOgg& ogg, const StreamHeader& header, uint32_t image
 // path, which gives the result it always gives.
 SplitOutcome DecodeSized(OpenedOgg& ogg, const StreamHeader& header, const Cut& cut,
                          SizedImages& images) {
+    // The bytes decoded so far, and `extra` just read past them, go on
+    // along the growing path.
+    auto fallBack = [&](std::span<const uint8_t> extra, bool ended) -> SplitOutcome {
+        std::vector<uint8_t> pcm = images.TakeDecoded();
+        pcm.insert(pcm.end(), extra.begin(), extra.end());
+        return {FinishGrowing(ogg, header, pcm, ended), SplitPath::kFellBack};
+    };
     uint8_t buffer[kReadLength];
     while (images.Room() != 0) {
         size_t contiguous = 0;
@@ -255,23 +262,17 @@ SplitOutcome DecodeSized(OpenedOgg& ogg, const StreamHeader& header, const Cut& 
         // tail, which belongs to neither image; when the cut ends with the
         // sound, the sound is longer than announced.
         if (!cut.endsWithSound) break;
-        std::vector<uint8_t> pcm = images.TakeDecoded();
-        pcm.insert(pcm.end(), buffer + placed, buffer + bytes);
-        return {FinishGrowing(ogg, header, pcm, false), SplitPath::kFellBack};
+        return fallBack(std::span<const uint8_t>(buffer + placed, bytes - placed), false);
     }
-    if (images.Room() != 0) {
-        // The sound ended (or broke off) before the cut's end.
-        std::vector<uint8_t> pcm = images.TakeDecoded();
-        return {FinishGrowing(ogg, header, pcm, true), SplitPath::kFellBack};
-    }
+    // The sound ended (or broke off) before the cut's end.
+    if (images.Room() != 0) return fallBack({}, true);
     if (cut.endsWithSound) {
         // The sound must end here: the next read gives nothing (the end, or
         // an error, which ends the sound just as well).
         const long n = ogg.Read(buffer);
         if (n > 0) {
-            std::vector<uint8_t> pcm = images.TakeDecoded();
-            pcm.insert(pcm.end(), buffer, buffer + (static_cast<size_t>(n) & ~size_t{1}));
-            return {FinishGrowing(ogg, header, pcm, false), SplitPath::kFellBack};
+            return fallBack(std::span<const uint8_t>(buffer, static_cast<size_t>(n) & ~size_t{1}),
+                            false);
         }
     }
     return {images.Take(), SplitPath::kSized};
