@@ -5,8 +5,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
-#include "tools/SoundFile.h"
+#include "tools/SourceFormats.h"
 
 namespace play {
 
@@ -17,19 +18,11 @@ inline constexpr double kMaxRenderSeconds = 3600;
 inline constexpr double kMaxSourceSeconds = 3600;
 inline constexpr uint64_t kMaxSourceDecodedBytes = uint64_t{1} << 30;
 
-struct SourceLength {
-    double seconds = 0;
-    uint64_t decodedBytes = 0;  // PCM in the stream's own format
-};
-
-// The length of a source as the simulated host's decoder for its type
-// reads it; none when the decoder cannot open it.
-std::optional<SourceLength> ProbeSourceLength(const SoundFile& file);
-
-// Throws ToolError, with the figures, when the source lasts longer than
-// kMaxSourceSeconds or decodes to more than kMaxSourceDecodedBytes. A
-// source that no decoder opens passes: the module says what it makes of it.
-void CheckSourceBounds(const SoundFile& file);
+// Throws ToolError, with the figures, when the source at `path`, as its
+// decoder read it, lasts longer than kMaxSourceSeconds or decodes to more
+// than kMaxSourceDecodedBytes. A source that no decoder opens passes: the
+// module says what it makes of it.
+void CheckSourceBounds(const std::string& path, const std::optional<SourceProbe>& probe);
 
 // Throws ToolError when a render of `plannedSeconds` is longer than
 // kMaxRenderSeconds; `how` says what asked for it ("--loops 9 plays").

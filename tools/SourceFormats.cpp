@@ -9,12 +9,21 @@ std::string DescribeFormat(const PcmFormat& format) {
            std::to_string(format.bits) + "-bit" + (format.floating ? " float" : "");
 }
 
-std::optional<PcmFormat> ProbeSourceFormat(const SoundFile& file) {
+std::optional<SourceProbe> ProbeSource(const SoundFile& file) {
     const OpenedDecoder decoder(file);
     if (!decoder.Opened()) return std::nullopt;
     const tornello::HostFormatRecord& f = decoder.Format();
-    if (f.channels == 0 || f.sampleRate == 0) return std::nullopt;
-    return PcmFormat{f.channels, f.sampleRate, f.bitsPerSample, f.formatTag == 3};
+    if (f.channels == 0 || f.sampleRate == 0 || f.blockAlign == 0) return std::nullopt;
+    const uint64_t bytes = decoder.DataSize();
+    const double frames = static_cast<double>(bytes / f.blockAlign);
+    return SourceProbe{PcmFormat{f.channels, f.sampleRate, f.bitsPerSample, f.formatTag == 3},
+                       frames / f.sampleRate, bytes};
+}
+
+std::optional<PcmFormat> ProbeSourceFormat(const SoundFile& file) {
+    const std::optional<SourceProbe> probe = ProbeSource(file);
+    if (!probe) return std::nullopt;
+    return probe->format;
 }
 
 std::string DescribeChange(const PcmFormat& from, const PcmFormat& to) {

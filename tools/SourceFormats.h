@@ -24,8 +24,19 @@ struct PcmFormat {
 // "48000 Hz 2 ch 16-bit".
 std::string DescribeFormat(const PcmFormat& format);
 
-// The stream format that the simulated host's decoder for the file's type
-// reports; none when it cannot open the file.
+// What the simulated host's decoder for the file's type reads of it: the
+// stream format and the length. One decoder opened once gives both (an MP3
+// decoder decodes the whole file when it opens).
+struct SourceProbe {
+    PcmFormat format;
+    double seconds = 0;
+    uint64_t decodedBytes = 0;  // PCM in the stream's own format
+};
+
+// None when the decoder cannot open the file or reports no format.
+std::optional<SourceProbe> ProbeSource(const SoundFile& file);
+
+// The stream format alone.
 std::optional<PcmFormat> ProbeSourceFormat(const SoundFile& file);
 
 struct SourceFormats {

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/Audition.h"
 #include "tools/HeardJoins.h"
@@ -71,20 +73,30 @@ void CheckOutputPath(const std::string& out) {
     }
 }
 
-// A source read whole and checked against the tool's bounds before the
-// module or the tag reading decodes it.
-SoundFile ReadSource(const std::string& path) {
+// A source read whole and probed once by the host's decoder for its type:
+// checked against the tool's bounds before the module or the tag reading
+// decodes it, and its format kept for the report.
+struct Source {
+    SoundFile file;
+    std::optional<PcmFormat> format;  // as the host's decoder reads it
+};
+
+Source ReadSource(const std::string& path) {
     SoundFile file = ReadSoundFile(path);
-    CheckSourceBounds(file);
-    return file;
+    const std::optional<SourceProbe> probe = ProbeSource(file);
+    CheckSourceBounds(file.path, probe);
+    std::optional<PcmFormat> format;
+    if (probe) format = probe->format;
+    return {std::move(file), format};
 }
 
-SoundFile ReadOggFile(const std::string& path) {
-    SoundFile file = ReadSource(path);
-    if (file.type != SoundType::kOgg) {
-        throw ToolError(path + " is a " + SoundTypeName(file.type) + " file, not Ogg Vorbis");
+Source ReadOggSource(const std::string& path) {
+    Source source = ReadSource(path);
+    if (source.file.type != SoundType::kOgg) {
+        throw ToolError(path + " is a " + SoundTypeName(source.file.type) +
+                        " file, not Ogg Vorbis");
     }
-    return file;
+    return source;
 }
 
 uint64_t SearchFrames(const PlayOptions& options, uint32_t rate) {
@@ -113,7 +125,7 @@ void Suggest(const PlayOptions& options, const OggLoopReading& reading, Report& 
 
 int ExplainOnly(const PlayOptions& options) {
     Report report(options.json);
-    const OggLoopReading reading = ReadOggLoop(ReadOggFile(options.tags));
+    const OggLoopReading reading = ReadOggLoop(ReadOggSource(options.tags).file);
     const bool loops = ExplainTags(options.tags, reading, true, report);
     if (loops && options.suggest) Suggest(options, reading, report);
     report.Finish();
@@ -124,18 +136,22 @@ PcmFormat FormatOf(const simhost::PcmLayout& layout) {
     return {layout.channels, layout.sampleRate, layout.bitsPerSample, false};
 }
 
-SourceFormats FormatsOf(const AuditionRequest& request, const AuditionResult& result) {
+// `inputs`: the sources' formats as read, the tagged Ogg's or the intro's
+// and the loop's.
+SourceFormats FormatsOf(const AuditionRequest& request,
+                        const std::vector<std::optional<PcmFormat>>& inputs,
+                        const AuditionResult& result) {
     SourceFormats formats;
     formats.heard = FormatOf(result.heardFormat);
-    const auto source = [](std::string role, const SoundFile& file, const PcmClip& clip) {
-        return SourceFormats::Source{std::move(role), file.type, ProbeSourceFormat(file),
-                                     FormatOf(clip.format)};
+    const auto source = [](std::string role, const SoundFile& file,
+                           const std::optional<PcmFormat>& input, const PcmClip& clip) {
+        return SourceFormats::Source{std::move(role), file.type, input, FormatOf(clip.format)};
     };
     if (request.taggedOgg) {
-        formats.sources.push_back(source("", *request.taggedOgg, result.intro));
+        formats.sources.push_back(source("", *request.taggedOgg, inputs.at(0), result.intro));
     } else {
-        formats.sources.push_back(source("intro", *request.intro, result.intro));
-        formats.sources.push_back(source("loop", *request.loop, result.loop));
+        formats.sources.push_back(source("intro", *request.intro, inputs.at(0), result.intro));
+        formats.sources.push_back(source("loop", *request.loop, inputs.at(1), result.loop));
     }
     return formats;
 }
@@ -170,16 +186,22 @@ int Render(const PlayOptions& options) {
     Report report(options.json);
     AuditionRequest request;
     std::optional<OggLoopReading> reading;
+    std::vector<std::optional<PcmFormat>> inputs;
     if (options.FromOgg()) {
-        request.taggedOgg = ReadOggFile(options.ogg);
+        Source ogg = ReadOggSource(options.ogg);
+        inputs.push_back(ogg.format);
+        request.taggedOgg = std::move(ogg.file);
         reading = ReadOggLoop(*request.taggedOgg);
         if (!ExplainTags(options.ogg, *reading, false, report)) {
             report.Finish();
             return kNoLoop;
         }
     } else {
-        request.intro = ReadSource(options.intro);
-        request.loop = ReadSource(options.loop);
+        Source intro = ReadSource(options.intro);
+        Source loop = ReadSource(options.loop);
+        inputs = {intro.format, loop.format};
+        request.intro = std::move(intro.file);
+        request.loop = std::move(loop.file);
     }
     request.channel = options.channel;
     request.loops = options.loops;
@@ -194,7 +216,7 @@ int Render(const PlayOptions& options) {
     };
 
     const AuditionResult result = RunAudition(request);
-    const SourceFormats formats = FormatsOf(request, result);
+    const SourceFormats formats = FormatsOf(request, inputs, result);
     report.Text(SourceFormatsText(formats));
     report.Set("formats", SourceFormatsJson(formats));
     if (result.heard.empty()) throw ToolError("nothing was heard on channel " +
