@@ -11,10 +11,5 @@ add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-
 
 set(FUZZ_DEPS_PREFIX ${CMAKE_SOURCE_DIR}/build/deps/fuzz-prefix CACHE PATH
     "Instrumented static builds of libogg and libvorbis (scripts/build-fuzz-vorbis.sh)")
-if(NOT EXISTS ${FUZZ_DEPS_PREFIX}/lib/libvorbisfile.a)
-  message(FATAL_ERROR "Run scripts/build-fuzz-vorbis.sh first: ${FUZZ_DEPS_PREFIX} has no libvorbisfile.a")
-endif()
-add_library(native_vorbisfile INTERFACE)
-target_include_directories(native_vorbisfile SYSTEM INTERFACE ${FUZZ_DEPS_PREFIX}/include)
-target_link_libraries(native_vorbisfile INTERFACE ${FUZZ_DEPS_PREFIX}/lib/libvorbisfile.a
-                      ${FUZZ_DEPS_PREFIX}/lib/libvorbis.a ${FUZZ_DEPS_PREFIX}/lib/libogg.a m)
+include(${CMAKE_SOURCE_DIR}/cmake/StaticVorbisfile.cmake)
+tornello_static_vorbisfile(native_vorbisfile ${FUZZ_DEPS_PREFIX} scripts/build-fuzz-vorbis.sh m)

@@ -5,13 +5,8 @@ set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 set(WIN32_DEPS_PREFIX ${CMAKE_SOURCE_DIR}/build/deps/win32-prefix CACHE PATH
     "Static i686 builds of libogg and libvorbis (scripts/build-win32-vorbis.sh)")
-if(NOT EXISTS ${WIN32_DEPS_PREFIX}/lib/libvorbisfile.a)
-  message(FATAL_ERROR "Run scripts/setup.sh first: ${WIN32_DEPS_PREFIX} has no libvorbisfile.a")
-endif()
-add_library(win32_vorbisfile INTERFACE)
-target_include_directories(win32_vorbisfile SYSTEM INTERFACE ${WIN32_DEPS_PREFIX}/include)
-target_link_libraries(win32_vorbisfile INTERFACE ${WIN32_DEPS_PREFIX}/lib/libvorbisfile.a
-                      ${WIN32_DEPS_PREFIX}/lib/libvorbis.a ${WIN32_DEPS_PREFIX}/lib/libogg.a)
+include(${CMAKE_SOURCE_DIR}/cmake/StaticVorbisfile.cmake)
+tornello_static_vorbisfile(win32_vorbisfile ${WIN32_DEPS_PREFIX} scripts/setup.sh)
 
 set(WIN32_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 

@@ -12,18 +12,4 @@ build_name=fuzz
 prefix="$deps_dir/fuzz-prefix"
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer"
 target_args=(-DCMAKE_C_COMPILER=clang -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_C_FLAGS=$flags")
-
-packages=(libogg libvorbis)
-stamp="$stamp_dir/fuzz-vorbis"
-if stamp_is_current "$stamp" "${packages[@]}"; then
-  echo "instrumented libogg/libvorbis are up to date in $prefix"
-  exit 0
-fi
-
-fetch_source libogg
-fetch_source libvorbis
-build_one "$(unpacked libogg)" -DINSTALL_DOCS=OFF
-build_one "$(unpacked libvorbis)" -DINSTALL_DOCS=OFF -DOGG_INCLUDE_DIR="$prefix/include" \
-  -DOGG_LIBRARY="$prefix/lib/libogg.a"
-write_stamp "$stamp" "${packages[@]}"
-echo "instrumented libogg/libvorbis ready in $prefix"
+build_ogg_vorbis fuzz-vorbis instrumented

@@ -154,3 +154,22 @@ write_stamp() { # stamp package...
   local stamp=$1; shift
   stamp_text "$@" >"$stamp.new" && mv "$stamp.new" "$stamp" || die "cannot write $stamp"
 }
+
+# Builds libogg, then libvorbis and libvorbisfile against it, into $prefix
+# for the current target, unless the stamp named $1 says that they were
+# built from the pinned sources already; $2 names the build in messages.
+build_ogg_vorbis() {
+  local stamp="$stamp_dir/$1" label=$2
+  local packages=(libogg libvorbis)
+  if stamp_is_current "$stamp" "${packages[@]}"; then
+    echo "$label libogg/libvorbis are up to date in $prefix"
+    return 0
+  fi
+  fetch_source libogg
+  fetch_source libvorbis
+  build_one "$(unpacked libogg)" -DINSTALL_DOCS=OFF
+  build_one "$(unpacked libvorbis)" -DINSTALL_DOCS=OFF -DOGG_INCLUDE_DIR="$prefix/include" \
+    -DOGG_LIBRARY="$prefix/lib/libogg.a"
+  write_stamp "$stamp" "${packages[@]}"
+  echo "$label libogg/libvorbis ready in $prefix"
+}
