@@ -7,11 +7,9 @@
 // (mkdtemp), removed at the end, so that two runs at once never share one.
 // Prints figures; passes or fails nothing.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,7 +24,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 constexpr int kRuns = 5;
 constexpr uint32_t kSeconds = 180;
 
@@ -64,8 +62,10 @@ bool RunCase(uint32_t rate, const std::string& soxArguments) {
     }
     const auto in = dir / "in.wav";
     const auto out = dir / "out.wav";
-    std::ofstream(in, std::ios::binary)
-        .write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
+    if (!bench::WriteFile(in, wav)) {
+        std::fprintf(stderr, "cannot write %s\n", in.c_str());
+        return false;
+    }
 
     std::vector<double> convertMs;
     long peakKb = -1;
@@ -79,7 +79,7 @@ bool RunCase(uint32_t rate, const std::string& soxArguments) {
         const auto start = Clock::now();
         const bool converted = tornello::ConvertSampleToWav(
             tornello::TakeHostSnapshot(world.runData()->Host()), handle, u"in");
-        convertMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        convertMs.push_back(bench::Ms(Clock::now() - start));
         if (!converted) {
             std::fprintf(stderr, "conversion failed\n");
             return false;
@@ -94,7 +94,7 @@ bool RunCase(uint32_t rate, const std::string& soxArguments) {
     for (int run = 0; run < kRuns; ++run) {
         const auto start = Clock::now();
         if (std::system(command.c_str()) != 0) break;
-        soxMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        soxMs.push_back(bench::Ms(Clock::now() - start));
     }
 
     const double mib = 1024.0 * 1024.0;

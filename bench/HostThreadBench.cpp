@@ -77,6 +77,10 @@ struct World : simhost::native::LinkedHost {
         return Action(kPlayTornello, {simhost::SampleParam(intro), simhost::SampleParam(loop),
                                       simhost::NumberParam(kChannel), simhost::NumberParam(0)});
     }
+    double OggLoopTag(int32_t source) {
+        return Action(kOggLoopTag, {simhost::SampleParam(source), simhost::NumberParam(kChannel),
+                                    simhost::NumberParam(0)});
+    }
 
     size_t Plays() const { return host.player.PlayCalls().size(); }
     // Milliseconds from `start` until the player has had more than `before`
@@ -214,10 +218,7 @@ void RunTagged(const std::vector<uint8_t>& tagged, int runs) {
             World world;
             const int32_t source = world.Add(u"song", tagged);
             const auto start = Clock::now();
-            table.Add("oggLoopTag, nothing cached: host's thread",
-                      world.Action(kOggLoopTag, {simhost::SampleParam(source),
-                                                 simhost::NumberParam(kChannel),
-                                                 simhost::NumberParam(0)}));
+            table.Add("oggLoopTag, nothing cached: host's thread", world.OggLoopTag(source));
             table.Add("oggLoopTag, nothing cached: first sound", world.UntilPlayed(start, 0));
             world.AwaitWorkers();
         }
@@ -227,10 +228,7 @@ void RunTagged(const std::vector<uint8_t>& tagged, int runs) {
             table.Add("oggPreLoad: host's thread",
                       world.Action(kOggPreLoad, {simhost::SampleParam(source)}));
             const auto start = Clock::now();
-            table.Add("oggLoopTag after oggPreLoad: host's thread",
-                      world.Action(kOggLoopTag, {simhost::SampleParam(source),
-                                                 simhost::NumberParam(kChannel),
-                                                 simhost::NumberParam(0)}));
+            table.Add("oggLoopTag after oggPreLoad: host's thread", world.OggLoopTag(source));
             table.Add("oggLoopTag after oggPreLoad: first sound", world.UntilPlayed(start, 0));
             world.AwaitWorkers();
         }
