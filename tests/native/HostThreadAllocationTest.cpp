@@ -18,8 +18,8 @@
 #include "playback/MergedSample.h"
 #include "playback/RunState.h"
 #include "simhost/Session.h"
-#include "simhost/WavFileBytes.h"
 #include "simhost/native/linked/LinkedHost.h"
+#include "tests/support/SyntheticWav.h"
 
 namespace {
 
@@ -67,16 +67,7 @@ using simhost::SampleParam;
 
 constexpr int kPlayTornello = 0;
 
-// Mono 16-bit 44100 Hz WAV of pseudo-random samples.
-std::vector<uint8_t> NoiseWav(uint32_t dataBytes, uint32_t seed) {
-    std::vector<uint8_t> pcm(dataBytes);
-    uint32_t state = seed * 2654435761u + 1;
-    for (uint8_t& byte : pcm) {
-        state = state * 1664525u + 1013904223u;
-        byte = static_cast<uint8_t>(state >> 24);
-    }
-    return simhost::WavFileBytes({}, pcm);
-}
+using testsupport::NoiseWav;
 
 class HostThreadAllocation : public ::testing::TestWithParam<uint32_t> {
 protected:

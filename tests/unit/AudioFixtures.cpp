@@ -16,10 +16,6 @@
 namespace fixtures {
 namespace {
 
-long Quantize(float value, double scale, long low, long high) {
-    return std::clamp(std::lrint(static_cast<double>(value) * scale), low, high);
-}
-
 // A growing file in memory for libsndfile's virtual I/O.
 struct MemoryFile {
     std::vector<uint8_t> bytes;
@@ -72,7 +68,9 @@ std::vector<float> Sine(uint32_t rate, uint32_t frames, double hz,
     return out;
 }
 
-int16_t ToInt16(float value) { return static_cast<int16_t>(Quantize(value, 32768.0, -32768, 32767)); }
+int16_t ToInt16(float value) {
+    return static_cast<int16_t>(testsupport::Quantize(value, 32768.0, -32768, 32767));
+}
 
 std::vector<uint8_t> EncodeWav(const WavFormat& format, const std::vector<float>& frames) {
     const std::vector<uint8_t> pcm = testsupport::EncodePcm(format.formatTag, format.bits, frames);

@@ -1,0 +1,41 @@
+// WAV images of 16-bit PCM made up by tests: given samples, or noise that
+// shows any byte out of place. Header-only, so that both test builds and
+// the native-only tests share it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/LittleEndian.h"
+#include "simhost/WavFileBytes.h"
+
+namespace testsupport {
+
+// A WAV file of 16-bit PCM, channels interleaved, with a 16-byte format
+// chunk and nothing after its data.
+inline std::vector<uint8_t> PcmWav(uint16_t channels, uint32_t rate,
+                                   const std::vector<int16_t>& samples) {
+    std::vector<uint8_t> pcm(samples.size() * 2);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        tornello::PutLe16(&pcm[2 * i], static_cast<uint16_t>(samples[i]));
+    }
+    simhost::WavShape shape;
+    shape.channels = channels;
+    shape.sampleRate = rate;
+    return simhost::WavFileBytes(shape, pcm);
+}
+
+// Mono 44100 Hz WAV whose PCM is `dataBytes` bytes of a pseudo-random
+// sequence picked by `seed`: no two places of one file, nor of two files
+// with different seeds, look alike, so a byte out of place shows.
+inline std::vector<uint8_t> NoiseWav(uint32_t dataBytes, uint32_t seed) {
+    std::vector<int16_t> samples(dataBytes / 2);
+    uint32_t state = seed * 2654435761u + 1;
+    for (int16_t& sample : samples) {
+        state = state * 1664525u + 1013904223u;
+        sample = static_cast<int16_t>(state >> 16);
+    }
+    return PcmWav(1, 44100, samples);
+}
+
+}  // namespace testsupport
