@@ -67,19 +67,23 @@ struct RunState {
     SharedField<uint32_t> introGeneration{0};
     SharedField<uint32_t> loopGeneration{0};
     SharedField<uint32_t> mergedGeneration{0};
-    std::atomic<bool> mergeBusy{false};  // a merge (or an Ogg import's merge) runs
-    std::atomic<bool> oggBusy{false};    // an Ogg loop-tag import runs
-    SharedField<int32_t> oggSourceSample{-1};  // [host & merge claimed | worker]
+    // A merge (or an Ogg import's merge) runs: [host | worker], claimed in
+    // one atomic exchange, cleared by whoever claimed it.
+    std::atomic<bool> mergeBusy{false};
+    // An Ogg loop-tag import runs: claimed [host], cleared [host | worker].
+    std::atomic<bool> oggBusy{false};
+    // The Ogg cache: [host & merge claimed | worker & merge claimed].
+    SharedField<int32_t> oggSourceSample{-1};
     SharedField<int32_t> oggIntroSample{0};
     SharedField<int32_t> oggLoopSample{0};
 
-    // Who may hear the music (MusicLife.h). Written: host (park, adopt,
-    // end); read by workers before they play.
+    // Who may hear the music (MusicLife.h): moved by [host] (park, adopt,
+    // end); asked by [worker] before it plays.
     MusicLife life;
-    // Workers running for this state (for observers such as tests and
-    // tools). Written: host (start), worker (end).
+    // Workers running for this state, for observers such as tests and
+    // tools: [host] at the start, [worker] at the end.
     std::atomic<int32_t> activeWorkers{0};
-    // References held: the RunData's, the store's, the workers'.
+    // References held: the RunData's, the store's, the workers' [any].
     std::atomic<int32_t> references{1};
 
     // The fill thread of this state; declared last so that it is stopped
