@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "playback/RunState.h"
@@ -335,11 +336,14 @@ TEST_F(MergedSample, SwitchingPairsDeletesTheOldMergedSample) {
     const int32_t otherIntro = Add(u"other intro", NoiseWav(3000, 3));
     const int32_t otherLoop = Add(u"other loop", NoiseWav(5000, 4));
     tornello::RunState& state = State();
-    auto expectSwitched = [&](int32_t before, int32_t newIntro, int32_t newLoop) {
+    // The bank reuses a freed handle, so the new merged sample may have the
+    // old one's handle: what is gone is told by name and by count.
+    auto expectSwitched = [&](int32_t before, std::pair<int32_t, int32_t> oldPair,
+                              int32_t newIntro, int32_t newLoop) {
         const int32_t now = state.mergedSample;
         EXPECT_GT(now, 0);
-        EXPECT_NE(now, before);
-        EXPECT_FALSE(host.bank.Contains(before));
+        EXPECT_EQ(host.bank.Find(MergedName(oldPair.first, oldPair.second)), 0);
+        EXPECT_EQ(host.bank.Count(), 5u) << "four sources and one merged sample";
         EXPECT_EQ(host.bank.Find(MergedName(newIntro, newLoop)), now);
         const auto stops = host.player.StopCalls();
         EXPECT_NE(std::find(stops.begin(), stops.end(), before), stops.end());
@@ -357,16 +361,15 @@ TEST_F(MergedSample, SwitchingPairsDeletesTheOldMergedSample) {
 
     Play(otherIntro, otherLoop);
     AwaitWorkers();
-    const int32_t second = expectSwitched(first, otherIntro, otherLoop);
+    const int32_t second = expectSwitched(first, {intro, loop}, otherIntro, otherLoop);
     EXPECT_EQ(state.mergedDataSize, 5000);
     EXPECT_TRUE(host.player.IsPlaying(second));
     session.HandleRunObject(object);
     ASSERT_TRUE(state.fill.Running());
 
     PreLoad(intro, loop);
-    expectSwitched(second, intro, loop);
+    expectSwitched(second, {otherIntro, otherLoop}, intro, loop);
     EXPECT_EQ(state.mergedDataSize, 4000);
-    EXPECT_EQ(host.bank.Find(MergedName(otherIntro, otherLoop)), 0);
 }
 
 // A merge that fails after it has recorded its pair leaves the pair not
