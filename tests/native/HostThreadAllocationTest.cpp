@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "extension/ActionCodes.h"
 #include "host/HostSnapshot.h"
 #include "playback/MergedSample.h"
 #include "playback/RunState.h"
@@ -65,7 +66,7 @@ namespace {
 using simhost::NumberParam;
 using simhost::SampleParam;
 
-constexpr int kPlayTornello = 0;
+using tornello::kPlayTornello;
 
 using testsupport::NoiseWav;
 
@@ -164,7 +165,7 @@ TEST(CreateRunObjectWithoutMemory, AnswersItsFailureAndTheModuleKeepsWorking) {
     EXPECT_EQ(starved->State(), nullptr);
     session.RunAction(starved, kPlayTornello, play);
     session.HandleRunObject(starved);
-    EXPECT_EQ(session.Expression(starved, 0), 0);
+    EXPECT_EQ(session.Expression(starved, tornello::kGetGeneratingStatus), 0);
     EXPECT_EQ(host.bank.Count(), 2u);
     session.DestroyRunObject(starved, 0);
 

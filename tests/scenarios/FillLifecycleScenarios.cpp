@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "extension/ActionCodes.h"
 #include "playback/RunState.h"
 #include "tests/scenarios/driver/WavFixture.h"
 #include "tests/scenarios/driver/World.h"
@@ -65,7 +66,7 @@ TEST_F(FillLifecycle, ATickStartsTheFillAndDestroyStopsItWhereItWas) {
     EXPECT_FALSE(carried.fill.StopRequested());
     EXPECT_TRUE(carried.generationActive);
     EXPECT_EQ(carried.fillState, tornello::kFillIntro);
-    EXPECT_EQ(session.Expression(next, 0), tornello::kFillIntro);
+    EXPECT_EQ(session.Expression(next, tornello::kGetGeneratingStatus), tornello::kFillIntro);
 
     session.HandleRunObject(next);
     EXPECT_TRUE(carried.fill.Running());

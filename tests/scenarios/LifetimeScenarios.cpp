@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "extension/ActionCodes.h"
 #include "simhost/IdealStream.h"
 #include "simhost/Lockstep.h"
 #include "simhost/PcmLayout.h"
@@ -28,8 +29,9 @@ using simhost::NumberParam;
 using simhost::SampleParam;
 using simhost::SoundFormatRegistry;
 
-constexpr int kPlayTornello = 0;
-constexpr int kTornelloPreLoad = 3;
+using tornello::kPlayTornello;
+using tornello::kTornelloPreLoad;
+
 constexpr int32_t kChannel = 2;
 
 std::u16string MergedNameOf(int32_t intro, int32_t loop) {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "extension/ActionCodes.h"
 #include "playback/RunState.h"
 #include "simhost/SoundFormatRegistry.h"
 #include "tests/scenarios/driver/SoundFixtures.h"
@@ -23,8 +24,9 @@ using simhost::NumberParam;
 using simhost::SampleParam;
 using simhost::Session;
 
-constexpr int kPlayTornello = 0;
-constexpr int kTornelloPreLoad = 3;
+using tornello::kPlayTornello;
+using tornello::kTornelloPreLoad;
+
 constexpr uint32_t kLayoutBOffset = 46;
 
 std::u16string MergedName(int32_t intro, int32_t loop) {
@@ -108,7 +110,8 @@ TEST_F(MergedSample, PreLoadBuildsAndPrimesWithoutPlaying) {
         EXPECT_EQ(state.playedBytes, 0);
         EXPECT_EQ(state.fillState, tornello::kFillPrimed);
         EXPECT_TRUE(state.generationActive);
-        EXPECT_EQ(session.Expression(object, 0), tornello::kFillPrimed);
+        EXPECT_EQ(session.Expression(object, tornello::kGetGeneratingStatus),
+                  tornello::kFillPrimed);
 
         // The sources are rewritten as PCM WAV images with their PCM intact.
         const std::vector<uint8_t> introPcm = PcmOfPcmWav(introWav);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "extension/ActionCodes.h"
 #include "tests/scenarios/driver/ObjectScenario.h"
 #include "tests/scenarios/driver/SoundFixtures.h"
 
@@ -14,8 +15,9 @@ using simhost::NumberParam;
 using simhost::SampleParam;
 using simhost::Session;
 
-constexpr int kOggLoopTag = 1;
-constexpr int kOggPreLoad = 2;
+using tornello::kOggLoopTag;
+using tornello::kOggPreLoad;
+
 // The tagged fixture: mono 44100 Hz, 13230 frames, LOOPSTART=4410 and
 // LOOPLENGTH=4410.
 constexpr uint32_t kIntroBytes = 4410 * 2;

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "extension/ActionCodes.h"
 #include "simhost/IdealStream.h"
 #include "simhost/Lockstep.h"
 #include "simhost/PcmLayout.h"
@@ -23,8 +24,9 @@ namespace {
 using simhost::NumberParam;
 using simhost::SampleParam;
 
-constexpr int kPlayTornello = 0;
-constexpr int kOggLoopTag = 1;
+using tornello::kPlayTornello;
+using tornello::kOggLoopTag;
+
 constexpr int32_t kChannel = 4;
 constexpr int kFrames = 1000;
 // Frames whose music is listened to in full; the others only start it.
