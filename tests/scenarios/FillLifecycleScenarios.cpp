@@ -3,12 +3,12 @@
 // fill where it was, and the next frame's first tick starts it again for the
 // state carried over.
 #include <chrono>
-#include <thread>
 
 #include "extension/ActionCodes.h"
 #include "playback/RunState.h"
 #include "tests/scenarios/driver/WavFixture.h"
 #include "tests/scenarios/driver/World.h"
+#include "tests/support/WaitUntil.h"
 
 namespace scenarios {
 namespace {
@@ -84,9 +84,10 @@ TEST_F(FillLifecycle, DestroyStopsTheSampleOfAStoppedFill) {
     Session::RunObject* next = session.CreateRunObject(u"music", true);
     tornello::RunState& carried = *next->State();
     session.HandleRunObject(next);
-    for (int poll = 0; poll < 10000 && host.bank.Contains(merged); ++poll) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    // The fill ends once it has given the sample up; what it left is read
+    // after its end.
+    ASSERT_TRUE(testsupport::WaitUntil([&carried] { return !carried.fill.Running(); },
+                                       std::chrono::seconds(10)));
     EXPECT_FALSE(host.bank.Contains(merged));
     EXPECT_EQ(carried.mergedSample, 0);
     EXPECT_FALSE(carried.generationActive);

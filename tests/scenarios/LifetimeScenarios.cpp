@@ -10,7 +10,6 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "extension/ActionCodes.h"
@@ -239,9 +238,7 @@ TEST_F(Lifetime, TwoObjectsSharingAnIntroNeverCopyPastItsImage) {
             session.HandleRunObject(object);
             ASSERT_TRUE(lockstep.Advance(16, mergedA, fillGone));
         }
-        for (int poll = 0; poll < 60000 && other->State()->activeWorkers.load() != 0; ++poll) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        ASSERT_TRUE(testsupport::WorkersDone(*other->State()));
         for (int tick = 0; tick < 5; ++tick) {
             session.HandleRunObject(object);
             ASSERT_TRUE(lockstep.Advance(16, mergedA, fillGone));

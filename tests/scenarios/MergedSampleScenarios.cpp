@@ -4,10 +4,8 @@
 // built, and the guards that keep merges, Ogg imports and the object's
 // destruction apart.
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 

@@ -5,10 +5,8 @@
 // sounds seamless. Global objects and not, with the option that keeps
 // music playing through a frame change and without.
 #include <algorithm>
-#include <chrono>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "extension/ActionCodes.h"
@@ -125,9 +123,7 @@ TEST_F(Revisits, TwoLiveObjectsOfOnePairEachHaveTheirOwn) {
     AwaitWorkers();
     session.RunAction(other, kPlayTornello, {SampleParam(intro), SampleParam(loop),
                                              NumberParam(kChannel + 1), NumberParam(0)});
-    for (int poll = 0; poll < 60000 && other->State()->activeWorkers.load() != 0; ++poll) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    ASSERT_TRUE(testsupport::WorkersDone(*other->State()));
     const int32_t mine = State().mergedSample;
     const int32_t theirs = other->State()->mergedSample;
     ASSERT_GT(mine, 0);
