@@ -1,6 +1,6 @@
 #include "extension/GlobalStateStore.h"
 
-#include "playback/GeneratedSamples.h"
+#include "playback/MergedSample.h"
 
 namespace tornello {
 
@@ -32,7 +32,7 @@ void StoreState(GlobalStateStore& store, uint16_t key, RunStateRef state) {
 void PurgeStore(GlobalStateStore& store) {
     for (auto& [key, queue] : store.queues) {
         while (!queue.empty()) {
-            queue.front()->Cancel();
+            queue.front()->End();
             queue.pop_front();
         }
     }
@@ -44,12 +44,10 @@ void DiscardStore(GlobalStateStore& store, SampleContext context) {
         while (!queue.empty()) {
             RunStateRef state = std::move(queue.front());
             queue.pop_front();
-            const int32_t merged = state->mergedSample;
-            if (merged > 0) {
-                HostStopSample(context, merged);
-                HostDeleteSample(context, merged);
-                NoteDeleted(merged);
-            }
+            // Ended first, so a worker still merging for it never plays;
+            // then its merged sample is stopped and deleted.
+            state->End();
+            if (state->mergedSample > 0) RemoveMergedSample(*state, context);
         }
     }
     store.queues.clear();

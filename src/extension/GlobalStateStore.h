@@ -27,11 +27,11 @@ struct GlobalStateStore {
 RunStateRef TakeStoredState(GlobalStateStore& store, uint16_t key);
 void StoreState(GlobalStateStore& store, uint16_t key, RunStateRef state);
 // Lets go of every stored state; their samples are neither stopped nor
-// deleted. A worker still running for one of them is cancelled: nobody is
-// left to play what it makes.
+// deleted. Each state is ended (MusicLife): a worker still running for one
+// of them never plays what it makes.
 void PurgeStore(GlobalStateStore& store);
-// Stops and deletes the merged sample of every stored state that has one,
-// then frees the state.
+// Ends every stored state, so that no worker of one plays, stops and
+// deletes the merged sample of each that has one, then frees the state.
 void DiscardStore(GlobalStateStore& store, SampleContext context);
 
 }  // namespace tornello

@@ -1,5 +1,6 @@
 // Run-time lifecycle: run objects are created, ticked and destroyed inside
 // application runs that start and end. All of it runs on the host's thread.
+#include <functional>
 #include <string_view>
 
 #include "host/ExportList.h"
@@ -8,8 +9,8 @@
 #include "host/Firewall.h"
 #include "host/HostSnapshot.h"
 #include "platform/Resources.h"
+#include "bank/SampleBank.h"
 #include "playback/FillThread.h"
-#include "playback/GeneratedSamples.h"
 #include "playback/Workers.h"
 
 namespace tornello {
@@ -52,6 +53,7 @@ extern "C" int32_t TORNELLO_EXPORT_CC CreateRunObject(RunData* runData, EditData
         if (GlobalStateStore* store = StoreOf(host.table, host.application);
             store != nullptr && runData->isGlobal != 0) {
             if (RunStateRef taken = TakeStoredState(*store, NameKeyOf(runData))) {
+                taken->life.Adopt();
                 runData->state = taken.Release();
                 return 0;
             }
@@ -85,25 +87,29 @@ extern "C" int32_t TORNELLO_EXPORT_CC DestroyRunObject(RunData* runData, int32_t
         state->fill.Stop();
 
         const HostView host = HostOf(runData);
+        const SampleContext context = HostSampleContextOf(host.runHeader);
         const bool keepPlaying =
             (HostAppOptionFlags(host.application) & kAppOptionKeepPlayingOnDestroy) != 0;
-        if (!keepPlaying && state->mergedSample > 0) {
-            HostStopSample(HostSampleContextOf(host.runHeader), state->mergedSample);
-        }
+        RunState& target = *state;
+        // Run by the state's music machine under its own lock.
+        const std::function<void()> stop = [&target, context] {
+            StopGeneratedSample(context, &target, target.mergedSample);
+        };
 
         if (destroyKind == 1 && runData->isGlobal != 0) {
             if (GlobalStateStore* store = StoreOf(host.table, host.application)) {
-                // Parked with any worker still running for it: the next
-                // frame's object of the same name takes it over and plays
-                // what the worker makes.
+                // Parked with any worker still running for it: with the
+                // option that keeps music playing, what it makes plays on
+                // into the next frame; without it, it never sounds.
+                state->life.Park(keepPlaying, stop);
                 StoreState(*store, NameKeyOf(runData), std::move(state));
                 return;
             }
         }
-        // Freed here, or by the last worker: nobody will play what a
-        // worker still makes. (Any other kind for a global object: the
-        // host does not pass one; the state is freed rather than lost.)
-        state->Cancel();
+        // Freed here, or by the last worker; nothing of it sounds any more.
+        // (Any other kind for a global object: the host does not pass one;
+        // the state is freed rather than lost.)
+        state->End(keepPlaying ? std::function<void()>() : stop);
     });
     return 0;
 }
@@ -118,7 +124,7 @@ extern "C" void TORNELLO_EXPORT_CC StartApp(HostFunctionTable* table,
         }
         // Samples generated before belong to an earlier run: none is taken
         // over, in case the bank is not the one they were made in.
-        ForgetGenerated();
+        ForgetGeneratedSamples();
         HostSetExtUserData(table, application, ThisModule(), new GlobalStateStore());
     });
 }

@@ -3,12 +3,11 @@
 #include <cstring>
 #include <string_view>
 
+#include "bank/SampleBank.h"
 #include "ogg/OggLoopSplit.h"
 #include "playback/GeneratedName.h"
-#include "playback/GeneratedSamples.h"
 #include "playback/MergeClaim.h"
 #include "playback/PlayWorker.h"
-#include "wav/SampleBankGuard.h"
 
 namespace tornello {
 namespace {
@@ -22,13 +21,7 @@ void StoreGeneratedSample(SampleContext context, RunState& state,
     char16_t name[kSampleNameCapacity];
     FormatGeneratedName(name, pattern, {source});
     const auto length = static_cast<uint32_t>(image.size());
-    const auto replacing = LockStoredImagesForReplacing();
-    if (const SampleHandle orphan = TakeOverOrphan(context, name, state, owned)) {
-        HostReplaceSample(context, orphan, name, image.data(), length);
-        return;
-    }
-    state.*owned = HostAddSample(context, name, image.data(), length);
-    NoteGenerated(state.*owned, name);
+    state.*owned = PutGeneratedSample(context, &state, 0, name, image.data(), length);
 }
 
 // Clears oggBusy when the worker ends, however it ends.
@@ -42,13 +35,8 @@ struct OggBusyRelease {
 void DropOggCache(RunState& state, const HostSnapshot& host) {
     if (state.oggSourceSample < 0) return;
     state.fill.Stop();
-    {
-        const auto replacing = LockStoredImagesForReplacing();
-        HostDeleteSample(host.context, state.oggIntroSample);
-        HostDeleteSample(host.context, state.oggLoopSample);
-        NoteDeleted(state.oggIntroSample);
-        NoteDeleted(state.oggLoopSample);
-    }
+    DeleteGeneratedSample(host.context, &state, state.oggIntroSample);
+    DeleteGeneratedSample(host.context, &state, state.oggLoopSample);
     state.oggSourceSample = -1;
     state.oggIntroSample = 0;
     state.oggLoopSample = 0;
@@ -56,17 +44,13 @@ void DropOggCache(RunState& state, const HostSnapshot& host) {
 
 bool GenerateOggPair(RunState& state, const HostSnapshot& host, SampleHandle source) {
     const SampleContext context = host.context;
-    LoopSplitImages images;
-    {
-        // The source is read where the bank stores it.
-        const auto reading = LockStoredImagesForCopying();
-        SampleInfoRecord info{};
-        if (HostGetSampleInfo(context, source, &info) == 0) return false;
-        const uint8_t* image = HostGetSampleData(context, source);
-        const uint32_t length = info.ImageLength();
-        if (image == nullptr || length < 4 || std::memcmp(image, "OggS", 4) != 0) return false;
-        images = SplitOggByLoopTags(image, length);
+    // The split works on a copy of the source, so no rule of the bank is
+    // held while it decodes.
+    const StoredImageCopy image = CopyStoredImage(context, source);
+    if (!image || image.length < 4 || std::memcmp(image.bytes.get(), "OggS", 4) != 0) {
+        return false;
     }
+    const LoopSplitImages images = SplitOggByLoopTags(image.bytes.get(), image.length);
     StoreGeneratedSample(context, state, &RunState::oggIntroSample, "gen_intro_%d", source,
                          images.intro);
     StoreGeneratedSample(context, state, &RunState::oggLoopSample, "gen_loop_%d", source,
@@ -76,16 +60,16 @@ bool GenerateOggPair(RunState& state, const HostSnapshot& host, SampleHandle sou
 }
 
 void OggLoopTagWorker(RunState& state, const HostSnapshot& host, SampleHandle source,
-                      int32_t channel, int32_t loops) {
+                      int32_t channel, int32_t loops, uint32_t ticket) {
     const OggBusyRelease release{state};
     if (source == 0) return;
     const MergeClaim merge = MergeClaim::Wait(state);
-    if (!merge.Held()) return;  // cancelled while it waited
+    if (!merge.Held()) return;  // the object went while it waited
     if (state.oggSourceSample != source) {
         DropOggCache(state, host);
-        if (state.cancelled || !GenerateOggPair(state, host, source)) return;
+        if (state.Cancelled() || !GenerateOggPair(state, host, source)) return;
     }
-    MergeAndPlay(state, host, state.oggIntroSample, state.oggLoopSample, channel, loops);
+    MergeAndPlay(state, host, state.oggIntroSample, state.oggLoopSample, channel, loops, ticket);
 }
 
 }  // namespace tornello

@@ -28,8 +28,9 @@ bool GenerateOggPair(RunState& state, const HostSnapshot& host, SampleHandle sou
 // (a PlayTornello merge may hold it) and keeps it for the whole job, so
 // that no other merge comes between the import and its play; reuses the
 // cached pair of `source` or builds it anew, and merges and plays it.
-// Clears oggBusy on every way out; gives up when the state is cancelled.
+// Clears oggBusy on every way out; gives up when the object is gone. Plays
+// with the ticket of the oggLoopTag request (MusicLife).
 void OggLoopTagWorker(RunState& state, const HostSnapshot& host, SampleHandle source,
-                      int32_t channel, int32_t loops);
+                      int32_t channel, int32_t loops, uint32_t ticket);
 
 }  // namespace tornello

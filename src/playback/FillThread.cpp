@@ -1,82 +1,122 @@
 #include "playback/FillThread.h"
 
 #include <chrono>
+#include <memory>
 
+#include "bank/SampleBank.h"
 #include "host/HostRuntime.h"
 #include "playback/FillArithmetic.h"
-#include "playback/GeneratedSamples.h"
+#include "playback/MergedSample.h"
 #include "playback/Priming.h"
-#include "wav/SampleBankGuard.h"
 
 namespace tornello {
 namespace {
 
-struct FillContext {
-    RunState& state;
-    SampleContext context;
+// Everything the fill needs, copied from the RunState when the fill starts
+// (while no merge runs) and handed back when it ends. Only fillState is
+// published while it runs, for the expression.
+struct FillJob {
+    SampleHandle merged = 0;
+    SampleHandle intro = 0;
+    SampleHandle loop = 0;
+    MergeGeometry geometry;
+    // The images the ring was primed from, as they were then.
+    ImageGeneration introGeneration = 0;
+    ImageGeneration loopGeneration = 0;
+    ImageGeneration mergedGeneration = 0;
+    // Where the host stores them; a replaced image moves.
+    const uint8_t* mergedImage = nullptr;
+    const uint8_t* introImage = nullptr;
+    const uint8_t* loopImage = nullptr;
+
+    int32_t sourceReadPos = 0;
+    int32_t playedBytes = 0;
+    int32_t fillState = kFillIdle;
+    int32_t introShorter = 0;
+    int32_t writePos = 0;
+    bool generationActive = false;
 };
 
-// Copies up to `count` bytes of the source's PCM into the ring. Returns -1
+FillJob TakeJob(const RunState& state, SampleContext context) {
+    FillJob job;
+    job.merged = state.mergedSample;
+    job.intro = state.introSample;
+    job.loop = state.loopSample;
+    job.geometry = {state.introDataOffset, state.introDataSize, state.mergedDataOffset,
+                    state.mergedDataSize, state.mergedByteRate};
+    job.introGeneration = state.introGeneration;
+    job.loopGeneration = state.loopGeneration;
+    job.mergedGeneration = state.mergedGeneration;
+    job.mergedImage = HostGetSampleData(context, job.merged);
+    job.introImage = HostGetSampleData(context, job.intro);
+    job.loopImage = HostGetSampleData(context, job.loop);
+    job.sourceReadPos = state.sourceReadPos;
+    job.playedBytes = state.playedBytes;
+    job.fillState = state.fillState;
+    job.introShorter = state.introShorter;
+    job.writePos = state.writePos;
+    job.generationActive = state.generationActive;
+    return job;
+}
+
+void HandBack(RunState& state, const FillJob& job) {
+    state.sourceReadPos = job.sourceReadPos;
+    state.playedBytes = job.playedBytes;
+    state.introShorter = job.introShorter;
+    state.writePos = job.writePos;
+    state.fillState = job.fillState;
+    state.generationActive = job.generationActive;
+}
+
+// The three stored images of one cycle, under the bank's reading rule.
+struct CycleImages {
+    uint8_t* merged;
+    const uint8_t* intro;
+    const uint8_t* loop;
+};
+
+// Copies up to `count` bytes of a source's PCM into the ring. Returns -1
 // when all came from the source, else the bytes r of the count that were
 // not copied because the source ran out.
-int32_t FillStep(FillContext& fill, int32_t source, int32_t count, int32_t size, int32_t offset) {
-    RunState& state = fill.state;
-    const uint8_t* sourceImage = HostGetSampleData(fill.context, source);
-    uint8_t* mergedImage = HostGetSampleData(fill.context, state.mergedSample);
-    if (sourceImage == nullptr || mergedImage == nullptr) return -1;
-
-    const uint8_t* from = sourceImage + offset;
-    uint8_t* ring = mergedImage + state.mergedDataOffset;
-    const int32_t ringLength = state.mergedDataSize;
-    const SourceSpan span = TakeFromSource(state.sourceReadPos, count, size);
-    int32_t writePos = state.writePos;
-    RingCopy(ring, ringLength, writePos, from + span.start, span.count);
-    state.writePos = writePos;
-    state.sourceReadPos = span.nextReadPos;
+int32_t FillStep(FillJob& job, uint8_t* ring, const uint8_t* source, int32_t count,
+                 int32_t size) {
+    const SourceSpan span = TakeFromSource(job.sourceReadPos, count, size);
+    RingCopy(ring, job.geometry.mergedDataSize, job.writePos, source + span.start, span.count);
+    job.sourceReadPos = span.nextReadPos;
     return span.remainder;
 }
 
 // One cycle of the fill at a positive advance.
-void WriteAdvance(FillContext& fill, int32_t advance) {
-    RunState& state = fill.state;
+void WriteAdvance(FillJob& job, RunState& state, const CycleImages& images, int32_t advance) {
+    const MergeGeometry& geometry = job.geometry;
+    uint8_t* ring = images.merged + geometry.mergedDataOffset;
     int32_t count = advance;
-    const int32_t threshold = PrimedThreshold(state.introDataSize, state.mergedDataSize);
-    if (state.fillState == kFillPrimed && state.playedBytes >= threshold) {
-        state.fillState = state.introShorter > 0 ? kFillLoop : kFillIntro;
+    const int32_t threshold = PrimedThreshold(geometry.introDataSize, geometry.mergedDataSize);
+    if (job.fillState == kFillPrimed && job.playedBytes >= threshold) {
+        job.fillState = job.introShorter > 0 ? kFillLoop : kFillIntro;
     }
-    if (state.fillState == kFillIntro) {
-        const int32_t rest =
-            FillStep(fill, state.introSample, count, state.introDataSize, state.introDataOffset);
+    if (job.fillState == kFillIntro) {
+        const int32_t rest = FillStep(job, ring, images.intro + geometry.introDataOffset, count,
+                                      geometry.introDataSize);
         if (rest >= 0) {
-            state.fillState = kFillLoop;
-            state.sourceReadPos = 0;
+            job.fillState = kFillLoop;
+            job.sourceReadPos = 0;
             count = rest;
         }
     }
-    if (state.fillState == kFillLoop) {
-        const int32_t rest = FillStep(fill, state.loopSample, count, state.mergedDataSize,
-                                      state.mergedDataOffset);
+    if (job.fillState == kFillLoop) {
+        const int32_t rest = FillStep(job, ring, images.loop + geometry.mergedDataOffset, count,
+                                      geometry.mergedDataSize);
         if (rest >= 0) {
-            state.fillState = kFillIdle;
-            state.generationActive = false;
+            job.fillState = kFillIdle;
+            job.generationActive = false;
         }
     }
+    state.fillState = job.fillState;
     // Wraps rather than overflows past 2 GiB; only an intro of that size
     // could get there.
-    state.playedBytes = static_cast<int32_t>(static_cast<uint32_t>(state.playedBytes) +
-                                             static_cast<uint32_t>(advance));
-}
-
-// Ends the fill because the merged sample stopped or its data vanished.
-void AbandonMergedSample(FillContext& fill, bool lost) {
-    RunState& state = fill.state;
-    HostStopSample(fill.context, state.mergedSample);
-    HostDeleteSample(fill.context, state.mergedSample);
-    NoteDeleted(state.mergedSample);
-    state.mergedSample = 0;
-    state.generationActive = false;
-    state.fillState = lost ? kFillDataLost : kFillIdle;
-    state.introShorter = 0;
+    job.playedBytes = static_cast<int32_t>(static_cast<uint32_t>(job.playedBytes) +
+                                           static_cast<uint32_t>(advance));
 }
 
 // Length of a sample's stored image now, or 0 when the host has none.
@@ -85,65 +125,98 @@ uint32_t StoredLengthNow(SampleContext context, SampleHandle handle) {
     return HostGetSampleInfo(context, handle, &info) == 0 ? 0 : info.ImageLength();
 }
 
-// True when the images as they are stored now still hold the PCM where the
-// merge recorded it. The host may have replaced one with a shorter image
-// (another object's merge converting a shared source, or the game itself);
-// copying by the old geometry would then read or write past its end.
-bool GeometryStillFits(FillContext& fill) {
-    RunState& state = fill.state;
-    const MergeGeometry geometry{state.introDataOffset, state.introDataSize,
-                                 state.mergedDataOffset, state.mergedDataSize};
-    const StoredLengths lengths{StoredLengthNow(fill.context, state.mergedSample),
-                                StoredLengthNow(fill.context, state.introSample),
-                                StoredLengthNow(fill.context, state.loopSample)};
-    return GeometryFits(geometry, lengths);
+// True when the stored images are still the very ones the ring was primed
+// from: the same generation (no replace by the module, for this object or
+// another that shares a source), the same place (no replace by anyone
+// else) and lengths that still hold the recorded PCM. Copying from another
+// image would play another sound's bytes, or another format's, even when
+// its length is the same.
+bool StillTheSameImages(const FillJob& job, const CycleImages& images, SampleContext context) {
+    if (images.merged == nullptr || images.intro == nullptr || images.loop == nullptr) {
+        return false;
+    }
+    if (images.merged != job.mergedImage || images.intro != job.introImage ||
+        images.loop != job.loopImage) {
+        return false;
+    }
+    if (BankGeneration(job.merged) != job.mergedGeneration ||
+        BankGeneration(job.intro) != job.introGeneration ||
+        BankGeneration(job.loop) != job.loopGeneration) {
+        return false;
+    }
+    const StoredLengths lengths{StoredLengthNow(context, job.merged),
+                                StoredLengthNow(context, job.intro),
+                                StoredLengthNow(context, job.loop)};
+    return GeometryFits(job.geometry, lengths);
 }
 
-void RunCycle(FillContext& fill) {
-    RunState& state = fill.state;
-    // No sample is replaced or deleted under this cycle's copies.
-    const auto copying = LockStoredImagesForCopying();
-    const uint8_t* merged = HostGetSampleData(fill.context, state.mergedSample);
-    const uint8_t* intro = HostGetSampleData(fill.context, state.introSample);
-    const uint8_t* loop = HostGetSampleData(fill.context, state.loopSample);
-    const bool lost =
-        state.generationActive && (merged == nullptr || intro == nullptr || loop == nullptr ||
-                                   !GeometryStillFits(fill));
-    const bool stopped =
-        state.mergedSample > 0 && HostIsSamplePlaying(fill.context, state.mergedSample) == 0;
-    if (stopped || lost) AbandonMergedSample(fill, lost);
+enum class CycleEnd { kGoOn, kSampleStopped, kDataLost };
 
-    if (!state.generationActive || HostIsSamplePaused(fill.context, state.mergedSample) != 0) {
-        return;
+CycleEnd RunCycle(FillJob& job, RunState& state, SampleContext context) {
+    // No sample is replaced or deleted under this cycle's copies.
+    const auto reading = LockBankForReading();
+    const CycleImages images{HostGetSampleData(context, job.merged),
+                             HostGetSampleData(context, job.intro),
+                             HostGetSampleData(context, job.loop)};
+    if (job.generationActive && !StillTheSameImages(job, images, context)) {
+        return CycleEnd::kDataLost;
     }
-    const double bytesPerMs = BytesPerMillisecond(state.mergedByteRate);
+    if (job.merged > 0 && HostIsSamplePlaying(context, job.merged) == 0) {
+        return CycleEnd::kSampleStopped;
+    }
+    if (!job.generationActive || HostIsSamplePaused(context, job.merged) != 0) {
+        return CycleEnd::kGoOn;
+    }
+    const double bytesPerMs = BytesPerMillisecond(job.geometry.mergedByteRate);
     const int64_t total =
-        MillisecondsToBytes(HostGetSampleDuration(fill.context, state.mergedSample), bytesPerMs);
+        MillisecondsToBytes(HostGetSampleDuration(context, job.merged), bytesPerMs);
     const int64_t cursor =
-        MillisecondsToBytes(HostGetSamplePosition(fill.context, state.mergedSample), bytesPerMs);
-    const int32_t advance =
-        PlayAdvance(cursor, state.playedBytes, total, state.mergedDataSize, bytesPerMs);
-    if (advance <= 0) return;
-    WriteAdvance(fill, advance);
+        MillisecondsToBytes(HostGetSamplePosition(context, job.merged), bytesPerMs);
+    const int32_t advance = PlayAdvance(cursor, job.playedBytes, total,
+                                        job.geometry.mergedDataSize, bytesPerMs);
+    if (advance > 0) WriteAdvance(job, state, images, advance);
+    return CycleEnd::kGoOn;
+}
+
+// Ends the fill because the merged sample stopped or its data vanished:
+// the sample is stopped and removed, outside the cycle's reading rule.
+void Abandon(FillJob& job, RunState& state, SampleContext context, bool lost) {
+    RemoveMergedSample(state, context);
+    job.merged = 0;
+    job.generationActive = false;
+    job.fillState = lost ? kFillDataLost : kFillIdle;
+    job.introShorter = 0;
+}
+
+void FillThread(RunState& state, SampleContext context, FillJob& job) {
+    while (job.generationActive) {
+        if (state.fill.StopRequested()) break;
+        const CycleEnd end = RunCycle(job, state, context);
+        if (end != CycleEnd::kGoOn) {
+            Abandon(job, state, context, end == CycleEnd::kDataLost);
+            break;
+        }
+        if (state.fill.SleepUnlessStopped(std::chrono::milliseconds(1))) break;
+    }
+    HandBack(state, job);
 }
 
 }  // namespace
 
-void FillThread(RunState& state, const HostSnapshot& host) {
-    FillContext fill{state, host.context};
-    while (state.generationActive) {
-        if (state.fill.StopRequested()) break;
-        RunCycle(fill);
-        if (state.fill.SleepUnlessStopped(std::chrono::milliseconds(1))) break;
-    }
-}
-
 void StartFillThread(RunState& state, const HostSnapshot& host) {
-    // mergeBusy is looked at under the control's lock: a merge claims it
-    // and then stops the fill, so either this start sees the claim or the
-    // merge sees the thread and waits for it.
-    state.fill.Start([&state] { return !state.mergeBusy.load(); },
-                     [&state, host] { FillThread(state, host); });
+    auto job = std::make_shared<FillJob>();
+    const SampleContext context = host.context;
+    // The job is taken under the control's lock while no merge holds
+    // mergeBusy: a merge claims it and then stops the fill, so either this
+    // start sees the claim or the merge sees the thread, waits for it and
+    // gets the job back before it changes anything.
+    state.fill.Start(
+        [&state, &job, context] {
+            if (state.mergeBusy.load()) return false;
+            *job = TakeJob(state, context);
+            return true;
+        },
+        [&state, job, context] { FillThread(state, context, *job); });
 }
 
 }  // namespace tornello

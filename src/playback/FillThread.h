@@ -3,20 +3,17 @@
 // into the part of the ring that has just been played.
 #pragma once
 
-#include <cstdint>
-
 #include "host/HostSnapshot.h"
 #include "playback/RunState.h"
 
 namespace tornello {
 
-// Body of the fill thread; returns when the fill is done, the merged sample
-// stopped playing, its data vanished or no longer fits what was recorded,
-// or a stop was requested (state.fill).
-void FillThread(RunState& state, const HostSnapshot& host);
-
-// Host's thread: starts the fill thread of `state` unless one runs or a
-// merge holds mergeBusy.
+// [host] Starts the fill thread of `state` unless one runs or a merge holds
+// mergeBusy. The thread works on a copy of the fill fields and hands them
+// back when it ends: when the fill is done, the merged sample stopped
+// playing (it is removed, status 0), its images are no longer the ones it
+// was primed from (removed, status -1), or a stop was requested
+// (state.fill), which leaves everything as the fill had it.
 void StartFillThread(RunState& state, const HostSnapshot& host);
 
 }  // namespace tornello

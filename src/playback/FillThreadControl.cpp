@@ -5,6 +5,15 @@
 namespace tornello {
 
 bool FillThreadControl::Start(const std::function<bool()>& allowed, std::function<void()> body) {
+    // Everything that allocates is made before the phase changes, so a
+    // failed allocation leaves the control idle and the next Stop returns.
+    std::function<void()> run = [this, body = std::move(body)] {
+        try {
+            body();
+        } catch (...) {
+        }
+        Finished();
+    };
     std::unique_ptr<ModuleThread> previous;
     {
         std::lock_guard lock(mutex_);
@@ -14,13 +23,12 @@ bool FillThreadControl::Start(const std::function<bool()>& allowed, std::functio
     }
     // The previous thread has returned from its body; this only reaps it.
     previous.reset();
-    std::unique_ptr<ModuleThread> thread = ModuleThread::Start([this, body = std::move(body)] {
-        try {
-            body();
-        } catch (...) {
-        }
-        Finished();
-    });
+    std::unique_ptr<ModuleThread> thread;
+    try {
+        thread = ModuleThread::Start(std::move(run));
+    } catch (...) {
+        thread = nullptr;
+    }
     std::lock_guard lock(mutex_);
     if (!thread) {
         phase_ = Phase::kIdle;

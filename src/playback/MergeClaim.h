@@ -12,7 +12,7 @@ public:
     // already holds it.
     static MergeClaim Try(RunState& state) { return MergeClaim(state, !state.mergeBusy.exchange(true)); }
     // Waits while another merge holds it (worker threads only); not held
-    // once the state is cancelled.
+    // once the state's object is gone.
     static MergeClaim Wait(RunState& state) { return MergeClaim(state, state.WaitToClaimMerge()); }
     // Takes over a claim made earlier (and handed to a worker).
     static MergeClaim Adopt(RunState& state) { return MergeClaim(state, true); }

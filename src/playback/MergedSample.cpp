@@ -2,11 +2,10 @@
 
 #include <limits>
 
+#include "bank/SampleBank.h"
 #include "playback/GeneratedName.h"
-#include "playback/GeneratedSamples.h"
 #include "playback/Priming.h"
 #include "playback/RunState.h"
-#include "wav/SampleBankGuard.h"
 #include "wav/SampleConversion.h"
 #include "wav/WavFormat.h"
 #include "wav/WavImage.h"
@@ -43,7 +42,7 @@ void RecordGeometry(RunState& state, const MergeGeometry& geometry) {
 // with nothing copied, when an image is missing or the geometry does not
 // fit; a geometry that does not fit is cleared.
 bool PrimeRecordedPair(SampleContext context, RunState& state) {
-    const auto copying = LockStoredImagesForCopying();
+    const auto reading = LockBankForReading();
     uint8_t* merged = HostGetSampleData(context, state.mergedSample);
     const uint8_t* intro = HostGetSampleData(context, state.introSample);
     const uint8_t* loop = HostGetSampleData(context, state.loopSample);
@@ -60,6 +59,9 @@ bool PrimeRecordedPair(SampleContext context, RunState& state) {
     }
 
     state.generationActive = true;
+    state.introGeneration = BankGeneration(state.introSample);
+    state.loopGeneration = BankGeneration(state.loopSample);
+    state.mergedGeneration = BankGeneration(state.mergedSample);
     const PrimedPositions primed =
         PrimeRing(merged + geometry.mergedDataOffset, intro + geometry.introDataOffset,
                   loop + geometry.mergedDataOffset, geometry.introDataSize,
@@ -126,62 +128,48 @@ uint32_t ByteRateOf(const uint8_t* image, uint32_t length) {
 // Puts the merged sample into the bank as a copy of the loop's image: over
 // the object's own sample of that name, or as a new sample in place of the
 // object's previous one. False when the name belongs to the intro or the
-// loop itself, which is then stopped, or the loop has no image. Sets
-// `loopLength` to the length of the image copied.
+// loop itself, which is then stopped, or the loop has no image.
 bool StoreMergedImage(SampleContext context, RunState& state, const char16_t* name,
-                      SampleHandle intro, SampleHandle loop, uint32_t& loopLength) {
+                      SampleHandle intro, SampleHandle loop) {
     const SampleHandle found = HostFindSample(context, name);
-    // Another object's fill may copy from a sample of this name, and
-    // another object's merge may replace the loop; no image is replaced or
-    // deleted under these copies, and the loop is read as it stands now.
-    const auto replacing = LockStoredImagesForReplacing();
-    const uint8_t* loopImage = HostGetSampleData(context, loop);
-    if (loopImage == nullptr || !StoredLength(context, loop, loopLength)) return false;
-    if (found > 0 && found == state.mergedSample) {
-        HostReplaceSample(context, found, name, loopImage, loopLength);
-        return true;
-    }
-    if (found == intro || found == loop) {
-        HostStopSample(context, found);
+    const bool ownSample = found > 0 && found == state.mergedSample;
+    if (!ownSample && (found == intro || found == loop)) {
+        StopSourceSample(context, found);
         return false;
     }
-    // The object's previous merged sample goes; it is no longer offered to
-    // other merges from here on.
-    const SampleHandle previous = state.mergedSample;
-    if (previous > 0 && previous != found) {
-        NoteDeleted(previous);
-        HostStopSample(context, previous);
-        HostDeleteSample(context, previous);
-    }
-    if (const SampleHandle orphan =
-            TakeOverOrphan(context, name, state, &RunState::mergedSample)) {
-        // A merged sample of this name that no live object owns any more:
-        // reused under its handle rather than left in the bank beside a new
-        // one.
-        HostReplaceSample(context, orphan, name, loopImage, loopLength);
-    } else {
-        state.mergedSample = HostAddSample(context, name, loopImage, loopLength);
-        NoteGenerated(state.mergedSample, name);
-    }
-    return true;
+    // The object's previous merged sample (another pair's) goes.
+    if (state.mergedSample > 0 && !ownSample) RemoveMergedSample(state, context);
+    const SampleHandle merged =
+        PutGeneratedCopy(context, &state, state.mergedSample, name, loop);
+    state.life.Exclusively([&] { state.mergedSample = merged > 0 ? merged : 0; });
+    return merged > 0;
 }
 
-// Drops what a cancelled merge made: nobody will play a merged sample
-// whose object is gone.
-bool DropCancelledMerge(RunState& state, SampleContext context) {
-    if (state.mergedSample > 0) {
-        const auto replacing = LockStoredImagesForReplacing();
-        HostStopSample(context, state.mergedSample);
-        HostDeleteSample(context, state.mergedSample);
-        NoteDeleted(state.mergedSample);
-    }
-    state.mergedSample = 0;
+// Drops what a merge made when it cannot be played: a merge that failed
+// after its merged sample was added, or whose object is gone. Nothing is
+// left to fill, so the status is 0, as for a sample that stopped playing.
+bool DropUnplayableMerge(RunState& state, SampleContext context) {
+    RemoveMergedSample(state, context);
     state.generationActive = false;
+    state.fillState = kFillIdle;
+    state.introShorter = 0;
     RecordGeometry(state, {});
     return false;
 }
 
 }  // namespace
+
+void RemoveMergedSample(RunState& state, SampleContext context) {
+    state.life.Exclusively([&] {
+        DeleteGeneratedSample(context, &state, state.mergedSample);
+        state.mergedSample = 0;
+    });
+}
+
+void StopMergedSample(RunState& state, SampleContext context) {
+    state.life.Exclusively(
+        [&] { StopGeneratedSample(context, &state, state.mergedSample); });
+}
 
 bool BuildMergedSample(RunState& state, const HostSnapshot& host, SampleHandle intro,
                        SampleHandle loop) {
@@ -201,14 +189,14 @@ bool BuildMergedSample(RunState& state, const HostSnapshot& host, SampleHandle i
 
     state.fill.Stop();
     if (state.mergedSample > 0 && state.generationActive) {
-        HostStopSample(context, state.mergedSample);
+        StopMergedSample(state, context);
         state.generationActive = false;
     }
     state.introSample = intro;
     state.loopSample = loop;
     RecordGeometry(state, {});  // not built until both images are located
 
-    auto cancelled = [&state] { return state.cancelled.load(); };
+    auto cancelled = [&state] { return state.Cancelled(); };
     ConvertSampleToWav(host, intro, introName);
     if (cancelled()) return false;
     ConvertSampleToWav(host, loop, loopName);
@@ -220,43 +208,51 @@ bool BuildMergedSample(RunState& state, const HostSnapshot& host, SampleHandle i
     if (!StoredLength(context, intro, introLength) || HostGetSampleData(context, intro) == nullptr) {
         return false;
     }
-    uint32_t loopLength = 0;
-    if (!StoreMergedImage(context, state, mergedName, intro, loop, loopLength)) return false;
+    if (!StoreMergedImage(context, state, mergedName, intro, loop)) return false;
     state.generationActive = true;
-    if (cancelled()) return DropCancelledMerge(state, context);
+    if (cancelled()) return DropUnplayableMerge(state, context);
 
     MergeGeometry geometry;
     {
-        const auto copying = LockStoredImagesForCopying();
+        const auto reading = LockBankForReading();
+        uint32_t mergedLength = 0;
         const uint8_t* mergedImage = HostGetSampleData(context, state.mergedSample);
         const uint8_t* introImage = HostGetSampleData(context, intro);
         if (mergedImage == nullptr || introImage == nullptr ||
-            !StoredLength(context, intro, introLength)) {
-            return false;
-        }
-        if (!LocatePcm(mergedImage, loopLength, geometry.mergedDataOffset,
+            !StoredLength(context, intro, introLength) ||
+            !StoredLength(context, state.mergedSample, mergedLength) ||
+            !LocatePcm(mergedImage, mergedLength, geometry.mergedDataOffset,
                        geometry.mergedDataSize) ||
             !LocatePcm(introImage, introLength, geometry.introDataOffset,
                        geometry.introDataSize)) {
-            return false;
+            geometry = {};
+        } else {
+            geometry.mergedByteRate = ByteRateOf(mergedImage, mergedLength);
         }
-        geometry.mergedByteRate = ByteRateOf(mergedImage, loopLength);
     }
+    if (geometry.mergedDataSize <= 0) return DropUnplayableMerge(state, context);
     RecordGeometry(state, geometry);
-    return PrimeRecordedPair(context, state);
+    if (!PrimeRecordedPair(context, state)) return DropUnplayableMerge(state, context);
+    return true;
 }
 
 bool RestartMerged(RunState& state, const HostSnapshot& host, SampleHandle handle) {
     if (handle < 1 || handle != state.mergedSample) return false;
     state.fill.Stop();
+    // The player must not read the ring while it is primed again; the
+    // restart plays it from its start anyway.
+    StopMergedSample(state, host.context);
     return PrimeRecordedPair(host.context, state);
 }
 
-void PlayMerged(const RunState& state, const HostSnapshot& host, int32_t channel, int32_t loops) {
-    if (state.mergedSample <= 0) return;
+bool PlayMerged(RunState& state, const HostSnapshot& host, int32_t channel, int32_t loops,
+                uint32_t ticket) {
+    if (state.mergedSample <= 0) return false;
     const bool option = (host.optionFlags & kAppOptionPlayFlags48) != 0;
-    HostPlaySample(host.player, host.context, state.mergedSample, host.playValue,
-                   option ? kPlayFlagsWithOption : kPlayFlags, loops, channel);
+    return state.life.PlayIfWanted(ticket, [&] {
+        HostPlaySample(host.player, host.context, state.mergedSample, host.playValue,
+                       option ? kPlayFlagsWithOption : kPlayFlags, loops, channel);
+    });
 }
 
 }  // namespace tornello

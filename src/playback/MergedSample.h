@@ -10,23 +10,30 @@
 //   preload, the same-pair restart) or on a worker. Workers hold a counted
 //   reference to the RunState and a snapshot of the host's values, so that
 //   the object may go (DestroyRunObject does not wait for them) while they
-//   run. A worker whose state is cancelled drops its result between steps,
-//   deleting a merged sample it added.
-// - A running fill thread is stopped (state.fill.Stop, which waits for it)
-//   before anything re-primes, stops, replaces or converts what it reads;
-//   every merge does this first. No fill thread starts while mergeBusy is
-//   held.
-// - Sources that two objects share: every copy from or into a stored image
-//   holds the module-wide lock shared, every replacement or deletion holds
-//   it exclusively (SampleBankGuard.h). A fill checks in every cycle that
-//   the images still hold the PCM where the merge recorded it, and ends as
-//   data lost when they do not.
+//   run.
+// - Whether the music may sound is decided by the state's MusicLife: a
+//   worker plays only with the ticket of the request that started it, and
+//   only while the object is live (or parked with the option that keeps
+//   music playing). A worker whose object is gone drops what it made.
+// - A running fill thread is stopped (state.fill.Stop, which waits for it
+//   and gets its fields back) before anything re-primes, stops, replaces
+//   or converts what it reads; every merge does this first. No fill thread
+//   starts while mergeBusy is held. A restart stops the merged sample
+//   before it primes the ring again, so the player never reads bytes that
+//   are being written.
+// - The bank (bank/SampleBank.h) orders every copy from or into a stored
+//   image against every replace or delete, by any object; no rule is held
+//   across a decode. The fill checks in every cycle that the images are
+//   still those it was primed from (generation, place, length), and ends
+//   as data lost when they are not.
 // - Stale geometry. A merge clears the recorded offsets and sizes when it
 //   records a new pair and stores the new ones only once both images have
 //   been located, so after a failed merge the recorded pair counts as not
-//   built. Priming first checks the recorded geometry against the images'
-//   current lengths; if it does not fit it copies nothing, clears it, and
-//   PlayTornello merges that pair afresh on a worker.
+//   built. A merge that fails after its merged sample was added removes
+//   it: the status is then 0, not data lost. Priming first checks the
+//   recorded geometry against the images' current lengths; if it does not
+//   fit it copies nothing, clears it, and PlayTornello merges that pair
+//   afresh on a worker.
 // - The fill counts the play position at the merged sample's own byte rate,
 //   read from its format chunk when it is built. An intro and a loop of two
 //   formats are both converted again to 16-bit mono 44100 Hz first.
@@ -56,8 +63,18 @@ bool BuildMergedSample(RunState& state, const HostSnapshot& host, SampleHandle i
 // built).
 bool RestartMerged(RunState& state, const HostSnapshot& host, SampleHandle handle);
 
-// Starts the merged sample looped on `channel`, `loops` times, with play
-// flags 48 when the application option bit of value 8 is set, else 16.
-void PlayMerged(const RunState& state, const HostSnapshot& host, int32_t channel, int32_t loops);
+// [worker | host & merge claimed] Starts the merged sample looped on
+// `channel`, `loops` times, with play flags 48 when the application option
+// bit of value 8 is set, else 16, if the request of `ticket` may still
+// sound (MusicLife). True when it was started.
+bool PlayMerged(RunState& state, const HostSnapshot& host, int32_t channel, int32_t loops,
+                uint32_t ticket);
+
+// [any] Stops, deletes and forgets the object's merged sample (when it is
+// still the object's in the bank), under the state's music lock.
+void RemoveMergedSample(RunState& state, SampleContext context);
+
+// [any] Stops the object's merged sample, under the state's music lock.
+void StopMergedSample(RunState& state, SampleContext context);
 
 }  // namespace tornello

@@ -1,34 +1,31 @@
 #include "playback/PlayWorker.h"
 
-#include "playback/GeneratedSamples.h"
 #include "playback/MergedSample.h"
 #include "playback/Workers.h"
-#include "wav/SampleBankGuard.h"
 
 namespace tornello {
 
 void MergeAndPlay(RunState& state, const HostSnapshot& host, SampleHandle intro,
-                  SampleHandle loop, int32_t channel, int32_t loops) {
+                  SampleHandle loop, int32_t channel, int32_t loops, uint32_t ticket) {
     if (!BuildMergedSample(state, host, intro, loop)) return;
-    // Cancelled after the merge: nobody is left to hear it or fill it.
-    if (state.cancelled) {
-        if (state.mergedSample > 0) {
-            const auto replacing = LockStoredImagesForReplacing();
-            HostDeleteSample(host.context, state.mergedSample);
-            NoteDeleted(state.mergedSample);
-            state.mergedSample = 0;
-        }
+    // The object is gone: nobody is left to hear it or fill it.
+    if (state.Cancelled()) {
+        RemoveMergedSample(state, host.context);
         state.generationActive = false;
         return;
     }
-    PlayMerged(state, host, channel, loops);
+    // Refused when the request is void (the object was parked silent or
+    // ended since): the merged sample stays built but silent, and a fill
+    // started for it later finds it not playing and removes it.
+    PlayMerged(state, host, channel, loops, ticket);
 }
 
 void StartPlayWorker(const RunStateRef& state, MergeClaim claim, const HostSnapshot& host,
                      SampleHandle intro, SampleHandle loop, int32_t channel, int32_t loops) {
+    const uint32_t ticket = state->life.Ticket();
     const bool started = StartWorker(state, [=](RunState& worker) {
         const MergeClaim merge = MergeClaim::Adopt(worker);
-        MergeAndPlay(worker, host, intro, loop, channel, loops);
+        MergeAndPlay(worker, host, intro, loop, channel, loops, ticket);
     });
     // The worker owns the claim now; when none started, `claim` releases it.
     if (started) claim.Pass();

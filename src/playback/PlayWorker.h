@@ -10,13 +10,13 @@
 
 namespace tornello {
 
-// With mergeBusy held by `claim`: builds the merged sample of the pair and,
-// when that succeeds and the state has not been cancelled, starts it on
-// `channel` with `loops`. Runs on a worker thread.
+// [worker & merge claimed] Builds the merged sample of the pair and, when
+// that succeeds and the request of `ticket` may still sound, starts it on
+// `channel` with `loops`.
 void MergeAndPlay(RunState& state, const HostSnapshot& host, SampleHandle intro,
-                  SampleHandle loop, int32_t channel, int32_t loops);
+                  SampleHandle loop, int32_t channel, int32_t loops, uint32_t ticket);
 
-// Host's thread: starts MergeAndPlay on a worker that takes over `claim`
+// [host] Starts MergeAndPlay, with the ticket of a request made now, on a worker that takes over `claim`
 // (mergeBusy, claimed by the action) and returns at once. When no thread
 // can be started the claim is released here.
 void StartPlayWorker(const RunStateRef& state, MergeClaim claim, const HostSnapshot& host,

@@ -28,7 +28,7 @@ int32_t TORNELLO_EXPORT_CC PlayTornelloAction(RunData* runData, intptr_t, intptr
         // a pair whose images no longer match what was recorded counts as
         // not built and is merged anew.
         if (samePair && RestartMerged(state, host, state.mergedSample)) {
-            PlayMerged(state, host, channel, loops);
+            PlayMerged(state, host, channel, loops, state.life.Ticket());
             return 0;
         }
         StartPlayWorker(RunStateRef::Share(&state), std::move(merge), host, intro, loop, channel,

@@ -1,22 +1,22 @@
 #include "playback/RunState.h"
 
-#include "playback/GeneratedSamples.h"
+#include "bank/SampleBank.h"
 
 namespace tornello {
-
-RunState::RunState() { NoteLiveState(this); }
 
 RunState::~RunState() {
     // The fill thread reads this state: it ends before the state goes.
     fill.Stop();
-    NoteStateGone(this);
+    // What this state generated stays in the bank, for the next merge or
+    // import of the same name to take over.
+    ReleaseGeneratedSamples(this);
 }
 
 bool RunState::WaitToClaimMerge() {
     std::unique_lock lock(mergeMutex_);
     bool claimed = false;
     mergeReleased_.wait(lock, [&] {
-        if (cancelled.load()) return true;
+        if (Cancelled()) return true;
         claimed = !mergeBusy.exchange(true);
         return claimed;
     });
@@ -31,8 +31,8 @@ void RunState::ReleaseMerge() {
     mergeReleased_.notify_all();
 }
 
-void RunState::Cancel() {
-    cancelled.store(true);
+void RunState::End(const std::function<void()>& stop) {
+    life.End(stop);
     { const std::lock_guard lock(mergeMutex_); }
     mergeReleased_.notify_all();
 }

@@ -3,11 +3,12 @@
 // and the flags that keep actions, workers and the fill thread apart, and
 // the cache of the Ogg loop-tag import.
 //
-// Threads, in the tags below: "host" is the host's thread (actions,
-// HandleRunObject, DestroyRunObject, the store), "worker" a play or Ogg
-// worker that holds mergeBusy, "fill" the fill thread. Fields that more
-// than one thread touches are SharedField (plain loads and stores); the
-// busy flags are tested and set in one atomic exchange.
+// Threads, in the tags below (the vocabulary of HostRuntime.h): [host] the
+// host's thread (actions, HandleRunObject, DestroyRunObject, the store),
+// [worker] a play or Ogg worker, [fill] the fill thread; "merge claimed"
+// means with mergeBusy held, which the host's thread or a worker may hold.
+// Fields that more than one thread touches are SharedField (plain loads
+// and stores); the busy flags are tested and set in one atomic exchange.
 //
 // Ownership is shared and counted (RunStateRef): the object's RunData holds
 // one reference, the store holds one for a parked state, and every worker
@@ -19,9 +20,11 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 #include "playback/FillThreadControl.h"
+#include "playback/MusicLife.h"
 #include "playback/SharedField.h"
 
 namespace tornello {
@@ -36,17 +39,21 @@ enum FillStateValue : int32_t {
 };
 
 struct RunState {
-    SharedField<int32_t> introSample{0};       // written: host, worker
-    SharedField<int32_t> loopSample{0};        // written: host, worker
-    SharedField<int32_t> sourceReadPos{0};     // written: host, worker (priming), fill
-    SharedField<int32_t> playedBytes{0};       // written: host, worker (priming), fill
-    SharedField<int32_t> fillState{kFillIdle}; // written: host, worker (priming), fill
-    SharedField<int32_t> introShorter{0};      // written: host, worker (priming), fill
-    SharedField<int32_t> writePos{0};          // written: host, worker (priming), fill
-    SharedField<int32_t> mergedSample{0};      // written: host, worker, fill (removal)
-    SharedField<bool> generationActive{false}; // written: host, worker, fill
-    // The merge geometry, written by a merge (host or worker) while no fill
-    // thread runs; read by the fill.
+    // Tags: who writes each field, and when (see HostRuntime.h for the
+    // vocabulary). "while no fill runs": the fill thread works on a copy
+    // of the fill fields (its job) and hands them back when it ends, so
+    // these are written by others only after state.fill.Stop().
+    SharedField<int32_t> introSample{0};       // [host & merge claimed | worker]
+    SharedField<int32_t> loopSample{0};        // [host & merge claimed | worker]
+    SharedField<int32_t> sourceReadPos{0};     // [merge claimed | fill at its end]
+    SharedField<int32_t> playedBytes{0};       // [merge claimed | fill at its end]
+    SharedField<int32_t> fillState{kFillIdle}; // [merge claimed | fill]: read by the expression
+    SharedField<int32_t> introShorter{0};      // [merge claimed | fill at its end]
+    SharedField<int32_t> writePos{0};          // [merge claimed | fill at its end]
+    SharedField<int32_t> mergedSample{0};      // [merge claimed | fill, removing it]
+    SharedField<bool> generationActive{false}; // [merge claimed | fill at its end]
+    // The merge geometry, written with the merge claimed while no fill
+    // runs; copied into the fill's job when a fill starts.
     SharedField<int32_t> introDataOffset{0};
     SharedField<int32_t> introDataSize{0};
     SharedField<int32_t> mergedDataOffset{0};
@@ -55,15 +62,20 @@ struct RunState {
     // when the merge was built; the fill counts the play position with it.
     // 0 when unknown, which counts as 88200.
     SharedField<uint32_t> mergedByteRate{0};
+    // Generations of the three stored images when they were primed from: a
+    // fill that finds another generation stored ends as data lost.
+    SharedField<uint32_t> introGeneration{0};
+    SharedField<uint32_t> loopGeneration{0};
+    SharedField<uint32_t> mergedGeneration{0};
     std::atomic<bool> mergeBusy{false};  // a merge (or an Ogg import's merge) runs
     std::atomic<bool> oggBusy{false};    // an Ogg loop-tag import runs
-    SharedField<int32_t> oggSourceSample{-1};  // written: host, worker (mergeBusy held)
+    SharedField<int32_t> oggSourceSample{-1};  // [host & merge claimed | worker]
     SharedField<int32_t> oggIntroSample{0};
     SharedField<int32_t> oggLoopSample{0};
 
-    // Set when the state's object is gone and nobody will play what a
-    // running worker makes: the worker drops its result. Written: host.
-    std::atomic<bool> cancelled{false};
+    // Who may hear the music (MusicLife.h). Written: host (park, adopt,
+    // end); read by workers before they play.
+    MusicLife life;
     // Workers running for this state (for observers such as tests and
     // tools). Written: host (start), worker (end).
     std::atomic<int32_t> activeWorkers{0};
@@ -74,19 +86,22 @@ struct RunState {
     // before any field it reads is destroyed.
     FillThreadControl fill;
 
-    RunState();
+    RunState() = default;
     ~RunState();
     RunState(const RunState&) = delete;
     RunState& operator=(const RunState&) = delete;
 
-    // Worker: claims mergeBusy, waiting while another merge holds it; false,
-    // without a claim, once the state is cancelled.
+    // [worker] Claims mergeBusy, waiting while another merge holds it;
+    // false, without a claim, once nothing of the state will sound again.
     bool WaitToClaimMerge();
-    // Clears mergeBusy and wakes a worker waiting for it.
+    // [any] Clears mergeBusy and wakes a worker waiting for it.
     void ReleaseMerge();
-    // Host: marks the state cancelled and wakes a worker waiting for
+    // [host] Nothing of this state sounds any more (MusicLife::End);
+    // `stop` runs under the music lock. Wakes a worker waiting for
     // mergeBusy, so that it gives up.
-    void Cancel();
+    void End(const std::function<void()>& stop = {});
+    // [any] The state's object is destroyed, or its stored state let go.
+    bool Cancelled() const { return life.Gone(); }
 
 private:
     std::mutex mergeMutex_;

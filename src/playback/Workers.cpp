@@ -23,9 +23,12 @@ struct WorkerList {
     std::list<Worker> workers;
 };
 
+// Never destroyed: the last of the module's threads may unload the module,
+// and a destructor run by that unload must not wait for any thread (it
+// would wait for itself).
 WorkerList& Workers() {
-    static WorkerList list;
-    return list;
+    static auto* list = new WorkerList();
+    return *list;
 }
 
 // Takes the finished workers out of the list (under its lock), so that
@@ -44,18 +47,14 @@ std::list<Worker> TakeFinished(WorkerList& list) {
 
 bool StartWorker(const RunStateRef& state, std::function<void(RunState&)> body) {
     WorkerList& list = Workers();
-    std::list<Worker> done;
-    std::list<Worker>::iterator entry;
-    {
-        std::lock_guard lock(list.mutex);
-        done = TakeFinished(list);
-        entry = list.workers.emplace(list.workers.end(), Worker{state, nullptr, false});
-    }
-    done.clear();  // joins threads that have returned; may free their states
     RunState& target = *state;
-    ++target.activeWorkers;
-    std::unique_ptr<ModuleThread> thread =
-        ModuleThread::Start([&list, entry, &target, body = std::move(body)] {
+    // Everything that allocates is made before the worker is listed, so a
+    // failed allocation leaves nothing behind for EndApp to wait for.
+    std::list<Worker> fresh;
+    std::function<void()> run;
+    try {
+        fresh.push_back(Worker{state, nullptr, false});
+        run = [&list, entry = fresh.begin(), &target, body = std::move(body)] {
             try {
                 body(target);
             } catch (...) {
@@ -63,15 +62,36 @@ bool StartWorker(const RunStateRef& state, std::function<void(RunState&)> body) 
                 // claimed it releases on the way out.
             }
             // The worker lets go of its state as it ends, so that a state
-            // whose object is gone goes with it and no longer holds its
-            // generated samples. Under the list's lock, so that a cancel
-            // never reaches a state already let go.
-            std::lock_guard lock(list.mutex);
-            --target.activeWorkers;
-            entry->state.Reset();
-            entry->finished = true;
-            list.finished.notify_all();
-        });
+            // whose object is gone goes with it. Taken out under the
+            // list's lock, so that a cancel never reaches a state already
+            // let go, and let go outside it.
+            RunStateRef mine;
+            {
+                std::lock_guard lock(list.mutex);
+                --target.activeWorkers;
+                mine = std::move(entry->state);
+                entry->finished = true;
+                list.finished.notify_all();
+            }
+        };
+    } catch (...) {
+        return false;
+    }
+    const auto entry = fresh.begin();
+    std::list<Worker> done;
+    {
+        std::lock_guard lock(list.mutex);
+        done = TakeFinished(list);
+        list.workers.splice(list.workers.end(), fresh);
+    }
+    done.clear();  // joins threads that have returned; may free their states
+    ++target.activeWorkers;
+    std::unique_ptr<ModuleThread> thread;
+    try {
+        thread = ModuleThread::Start(std::move(run));
+    } catch (...) {
+        thread = nullptr;
+    }
     std::lock_guard lock(list.mutex);
     if (!thread) {
         --target.activeWorkers;
@@ -88,7 +108,7 @@ void CancelAndJoinWorkers() {
     {
         std::unique_lock lock(list.mutex);
         for (Worker& worker : list.workers) {
-            if (!worker.finished) worker.state->Cancel();
+            if (!worker.finished) worker.state->End();
         }
         list.finished.wait(lock, [&list] {
             for (const Worker& worker : list.workers) {

@@ -5,9 +5,9 @@
 #include <memory>
 #include <utility>
 
+#include "bank/SampleBank.h"
 #include "platform/RiffWriter.h"
 #include "core/LittleEndian.h"
-#include "wav/SampleBankGuard.h"
 
 namespace tornello {
 namespace {
@@ -128,17 +128,6 @@ bool WriteImage(uint8_t* image, uint32_t imageSize, const HostFormatRecord& form
            writer.Ascend() && writer.Ascend() && writer.Close();
 }
 
-// True when the sample's stored image already holds exactly these bytes.
-bool SameAsStored(SampleContext context, SampleHandle handle, const uint8_t* image,
-                  uint32_t length) {
-    SampleInfoRecord info{};
-    if (HostGetSampleInfo(context, handle, &info) == 0 || info.ImageLength() != length) {
-        return false;
-    }
-    const uint8_t* stored = HostGetSampleData(context, handle);
-    return stored != nullptr && std::memcmp(stored, image, length) == 0;
-}
-
 // The sample's image decoded and written as a layout B image.
 struct ConvertedImage {
     ZeroedBuffer bytes;
@@ -146,17 +135,14 @@ struct ConvertedImage {
 };
 
 // Decodes the stored image of `handle` into a new layout B image; empty when
-// it cannot be converted. The stored image is read under the shared lock, so
-// that no other thread replaces it while the decoder reads it.
+// it cannot be converted. The decoder reads a private copy of the stored
+// image, so no rule of the bank is held while it decodes and no other
+// object's replace of that sample can pull the bytes from under it.
 ConvertedImage DecodeAsWav(const HostSnapshot& host, SampleHandle handle) {
-    const SampleContext context = host.context;
-    const auto reading = LockStoredImagesForCopying();
-
-    SampleInfoRecord info{};
-    if (HostGetSampleInfo(context, handle, &info) == 0) return {};
-    const uint32_t length = info.ImageLength();
-    const uint8_t* image = HostGetSampleData(context, handle);
-    if (image == nullptr) return {};
+    const StoredImageCopy source = CopyStoredImage(host.context, handle);
+    if (!source) return {};
+    const uint32_t length = source.length;
+    const uint8_t* image = source.bytes.get();
 
     const int type = DetectType(image, length);
     if (type < 0) return {};
@@ -213,10 +199,9 @@ ConvertedImage DecodeAsWav(const HostSnapshot& host, SampleHandle handle) {
 bool ConvertSampleToWav(const HostSnapshot& host, SampleHandle handle, const char16_t* name) {
     const ConvertedImage converted = DecodeAsWav(host, handle);
     if (!converted.bytes) return false;
-    const auto replacing = LockStoredImagesForReplacing();
-    if (SameAsStored(host.context, handle, converted.bytes.get(), converted.size)) return false;
-    HostReplaceSample(host.context, handle, name, converted.bytes.get(), converted.size);
-    return true;
+    // An image that is already exactly this is left alone, so that fills
+    // reading it see no change.
+    return ReplaceSourceImage(host.context, handle, name, converted.bytes.get(), converted.size);
 }
 
 }  // namespace tornello

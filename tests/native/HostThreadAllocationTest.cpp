@@ -114,6 +114,14 @@ TEST_P(HostThreadAllocation, TheSamePairRestartAllocatesNothing) {
 
     const tornello::HostSnapshot snapshot = tornello::TakeHostSnapshot(object->Data()->Host());
     state.mergeBusy = true;  // as the action holds it
+    // The restart stops the sample before it primes the ring again; the
+    // simulated host's own record of stop calls grows on the first few, so
+    // a game's repeated restarts are counted from the fourth.
+    for (int warmUp = 0; warmUp < 3; ++warmUp) {
+        ASSERT_TRUE(tornello::RestartMerged(state, snapshot, state.mergedSample));
+    }
+    std::memset(host.bank.Data(state.mergedSample) + state.mergedDataOffset, 0x55,
+                static_cast<size_t>(state.mergedDataSize));
     tCounting = true;
     tAllocations = 0;
     const bool primed = tornello::RestartMerged(state, snapshot, state.mergedSample);

@@ -3,9 +3,11 @@
 // fill where it was, and the next frame's first tick starts it again for the
 // state carried over.
 #include <chrono>
+#include <memory>
 
 #include "extension/ActionCodes.h"
 #include "playback/RunState.h"
+#include "simhost/SoundFormatRegistry.h"
 #include "tests/scenarios/driver/WavFixture.h"
 #include "tests/scenarios/driver/World.h"
 #include "tests/support/WaitUntil.h"
@@ -15,34 +17,36 @@ namespace {
 
 using simhost::Session;
 
+using tornello::kTornelloPreLoad;
+
 class FillLifecycle : public Scenario {
 protected:
     void SetUp() override {
+        host.registry = registry.get();
         session.StartApp();
         const auto image = RampWav(88200);  // one second
         intro = host.bank.Add(u"intro", image.data(), static_cast<uint32_t>(image.size()));
         loop = host.bank.Add(u"loop", image.data(), static_cast<uint32_t>(image.size()));
-        merged = host.bank.Add(u"gen_1_2", image.data(), static_cast<uint32_t>(image.size()));
     }
 
     // A state in the middle of streaming its intro, on a paused sample, so
-    // that the fill thread cycles without writing until it is stopped.
+    // that the fill thread cycles without writing until it is stopped. The
+    // merged sample is built for real (a preload), then played and paused.
     Session::RunObject* ObjectMidFill() {
+        Session::RunObject* object = session.CreateRunObject(u"music", true);
+        session.RunAction(object, kTornelloPreLoad,
+                          {simhost::SampleParam(intro), simhost::SampleParam(loop)});
+        tornello::RunState& state = *object->State();
+        merged = state.mergedSample;
+        EXPECT_GT(merged, 0);
         host.player.Play({merged, 0, 16, 0, 1});
         host.player.Pause(merged);
-        Session::RunObject* object = session.CreateRunObject(u"music", true);
-        tornello::RunState& state = *object->State();
-        state.introSample = intro;
-        state.loopSample = loop;
-        state.mergedSample = merged;
-        state.introDataOffset = 44;
-        state.introDataSize = 88200;
-        state.mergedDataOffset = 44;
-        state.mergedDataSize = 88200;
         state.fillState = tornello::kFillIntro;
-        state.generationActive = true;
         return object;
     }
+
+    std::unique_ptr<simhost::SoundFormatRegistry> registry =
+        simhost::SoundFormatRegistry::Standard();
 
     int32_t intro = 0, loop = 0, merged = 0;
 };

@@ -20,6 +20,7 @@
 #include "simhost/SoundFormatRegistry.h"
 #include "tests/scenarios/driver/ObjectScenario.h"
 #include "tests/scenarios/driver/SoundFixtures.h"
+#include "tests/support/WaitUntil.h"
 
 namespace scenarios {
 namespace {
@@ -115,6 +116,12 @@ protected:
                                          StoredPcm(loop));
     }
 
+    // Waits until the object's fill thread has ended.
+    bool WaitForFillEnd() {
+        return testsupport::WaitUntil([this] { return !State().fill.Running(); },
+                                      std::chrono::minutes(1));
+    }
+
     std::vector<uint8_t> IntroWav() { return PcmWav(2, 48000, Sine(2, 48000, 24000, 300, 0.4)); }
     std::vector<uint8_t> LoopWav() { return PcmWav(2, 48000, Sine(2, 48000, 9600, 500, 0.4)); }
 };
@@ -144,34 +151,52 @@ TEST_F(Lifetime, DestroyDuringAMergeReturnsAtOnce) {
 }
 
 // A global object's state goes into the store with its merge still running;
-// the next frame's object of the same name takes it over and, once the
-// worker is done, plays and fills the pair.
+// the next frame's object of the same name takes it over. With the option
+// that keeps music playing through a frame change, the worker's music plays
+// once it is done and the new object fills it. Without it, the frame change
+// decided that this music does not sound: the worker builds it but never
+// plays it, and the new object's first tick removes it.
 TEST_F(Lifetime, AGlobalObjectCarriesARunningMergeIntoTheNextFrame) {
-    Gate gate;
-    registry = GatedRegistry(gate);
-    host.registry = registry.get();
-    session.DestroyRunObject(object, 0);
-    object = session.CreateRunObject(u"music", true);
-    const int32_t intro = Add(u"intro", IntroWav());
-    const int32_t loop = Add(u"loop", LoopWav());
-    Play(object, intro, loop);
-    gate.WaitUntilHeld();
-    session.DestroyRunObject(object, 1);
-    gate.Note("destroy returned");
-    object = session.CreateRunObject(u"music", true);
-    gate.Open();
-    AwaitWorkers();
+    for (const uint16_t flags : {uint16_t{1}, uint16_t{0}}) {
+        SCOPED_TRACE(flags == 1 ? "music kept through frame changes" : "music stopped");
+        host.optionFlags = flags;
+        Gate gate;
+        registry = GatedRegistry(gate);
+        host.registry = registry.get();
+        session.DestroyRunObject(object, 0);
+        object = session.CreateRunObject(u"music", true);
+        const int32_t intro = Add(u"intro", IntroWav());
+        const int32_t loop = Add(u"loop", LoopWav());
+        Play(object, intro, loop);
+        gate.WaitUntilHeld();
+        session.DestroyRunObject(object, 1);
+        gate.Note("destroy returned");
+        object = session.CreateRunObject(u"music", true);
+        gate.Open();
+        AwaitWorkers();
 
-    // (The gate holds the worker again at the loop's conversion, once open.)
-    const std::vector<std::string> events = gate.Events();
-    ASSERT_GE(events.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + 3),
-              (std::vector<std::string>{"worker held", "destroy returned", "released"}));
-    ASSERT_GT(State().mergedSample, 0);
-    EXPECT_TRUE(host.player.IsPlaying(State().mergedSample));
-    const simhost::SeamComparison seam = Listen(object, intro, loop);
-    EXPECT_TRUE(seam.Seamless()) << seam.differing << " bytes differ, first at "
-                                 << seam.firstDifference;
+        // (The gate holds the worker again at the loop's conversion, once open.)
+        const std::vector<std::string> events = gate.Events();
+        ASSERT_GE(events.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + 3),
+                  (std::vector<std::string>{"worker held", "destroy returned", "released"}));
+        const int32_t merged = State().mergedSample;
+        ASSERT_GT(merged, 0);
+        if (flags == 1) {
+            EXPECT_TRUE(host.player.IsPlaying(merged));
+            const simhost::SeamComparison seam = Listen(object, intro, loop);
+            EXPECT_TRUE(seam.Seamless()) << seam.differing << " bytes differ, first at "
+                                         << seam.firstDifference;
+        } else {
+            EXPECT_FALSE(host.player.IsPlaying(merged));
+            session.HandleRunObject(object);
+            EXPECT_TRUE(WaitForFillEnd());
+            EXPECT_FALSE(host.bank.Contains(merged));
+            EXPECT_EQ(State().fillState, tornello::kFillIdle);
+            EXPECT_TRUE(host.player.Heard(kChannel).empty());
+        }
+        host.player.ClearHeard();
+    }
 }
 
 // While a worker holds the merge of a new pair, PlayTornello of the pair

@@ -2,8 +2,12 @@
 // the object's name and handed to the next frame's objects, and what the
 // start and end of an application do with the store.
 #include <algorithm>
+#include <memory>
 
+#include "extension/ActionCodes.h"
 #include "playback/RunState.h"
+#include "simhost/SoundFormatRegistry.h"
+#include "tests/scenarios/driver/WavFixture.h"
 #include "tests/scenarios/driver/World.h"
 
 namespace scenarios {
@@ -17,9 +21,29 @@ constexpr int32_t kNoMarker = 0;
 void Mark(Session::RunObject* object, int32_t marker) { object->State()->introSample = marker; }
 int32_t MarkerOf(Session::RunObject* object) { return object->State()->introSample; }
 
+using tornello::kTornelloPreLoad;
+
 class StoreScenario : public Scenario {
 protected:
-    void SetUp() override { session.StartApp(); }
+    void SetUp() override {
+        host.registry = registry.get();
+        session.StartApp();
+    }
+
+    // The object's merged sample of a small pair, built for real by a
+    // preload (it does not play).
+    int32_t PreloadPair(Session::RunObject* object) {
+        const auto image = RampWav(4000);
+        const auto length = static_cast<uint32_t>(image.size());
+        const int32_t intro = host.bank.Add(u"intro", image.data(), length);
+        const int32_t loop = host.bank.Add(u"loop", image.data(), length);
+        session.RunAction(object, kTornelloPreLoad,
+                          {simhost::SampleParam(intro), simhost::SampleParam(loop)});
+        return object->State()->mergedSample;
+    }
+
+    std::unique_ptr<simhost::SoundFormatRegistry> registry =
+        simhost::SoundFormatRegistry::Standard();
 };
 
 TEST_F(StoreScenario, DestroyKindAndGlobalDecideWhetherTheStateIsStored) {
@@ -76,9 +100,9 @@ TEST_F(StoreScenario, AnEmptiedQueueGivesFreshStates) {
 TEST_F(StoreScenario, DestroyStopsTheMergedSampleUnlessTheApplicationKeepsItPlaying) {
     for (uint16_t flags : {uint16_t{0}, uint16_t{1}}) {
         host.optionFlags = flags;
-        const int32_t merged = host.bank.Add(u"gen_1_2", nullptr, 0);
         Session::RunObject* object = session.CreateRunObject(u"song", false);
-        object->State()->mergedSample = merged;
+        const int32_t merged = PreloadPair(object);
+        ASSERT_GT(merged, 0);
         session.DestroyRunObject(object, 0);
         const auto stops = host.player.StopCalls();
         const bool stopped = std::count(stops.begin(), stops.end(), merged) == 1;
@@ -89,10 +113,10 @@ TEST_F(StoreScenario, DestroyStopsTheMergedSampleUnlessTheApplicationKeepsItPlay
 
 TEST_F(StoreScenario, SecondStartDiscardsTheStoreWithItsMergedSamples) {
     host.optionFlags = 1;  // destroy leaves samples alone, so only the discard acts
-    const int32_t merged = host.bank.Add(u"gen_1_2", nullptr, 0);
-    const int32_t oggIntro = host.bank.Add(u"gen_intro_5", nullptr, 0);
     Session::RunObject* withSample = session.CreateRunObject(u"a", true);
-    withSample->State()->mergedSample = merged;
+    const int32_t merged = PreloadPair(withSample);
+    ASSERT_GT(merged, 0);
+    const int32_t oggIntro = host.bank.Add(u"gen_intro_5", nullptr, 0);
     withSample->State()->oggIntroSample = oggIntro;
     Session::RunObject* withoutSample = session.CreateRunObject(u"b", true);
     withoutSample->State()->mergedSample = 0;

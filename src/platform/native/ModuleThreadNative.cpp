@@ -14,8 +14,8 @@ struct ModuleThread::Impl {
 ModuleThread::ModuleThread(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 std::unique_ptr<ModuleThread> ModuleThread::Start(std::function<void()> body) {
-    auto impl = std::make_unique<Impl>();
     try {
+        auto impl = std::make_unique<Impl>();
         impl->thread = std::thread([body = std::move(body)] {
             try {
                 body();
@@ -29,7 +29,13 @@ std::unique_ptr<ModuleThread> ModuleThread::Start(std::function<void()> body) {
 }
 
 void ModuleThread::Join() {
-    if (impl_ && impl_->thread.joinable()) impl_->thread.join();
+    if (!impl_ || !impl_->thread.joinable()) return;
+    // A thread never waits for itself: from its own body it lets go.
+    if (impl_->thread.get_id() == std::this_thread::get_id()) {
+        impl_->thread.detach();
+        return;
+    }
+    impl_->thread.join();
 }
 
 ModuleThread::~ModuleThread() { Join(); }

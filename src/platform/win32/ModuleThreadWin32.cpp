@@ -60,11 +60,15 @@ std::unique_ptr<ModuleThread> ModuleThread::Start(std::function<void()> body) {
 }
 
 void ModuleThread::Join() {
-    if (impl_ && impl_->thread != nullptr) {
+    if (!impl_ || impl_->thread == nullptr) return;
+    // A thread never waits for itself (as it would if the last of the
+    // module's threads unloaded it and something then reaped that very
+    // thread): from its own body it only lets go of its handle.
+    if (GetThreadId(impl_->thread) != GetCurrentThreadId()) {
         WaitForSingleObject(impl_->thread, INFINITE);
-        CloseHandle(impl_->thread);
-        impl_->thread = nullptr;
     }
+    CloseHandle(impl_->thread);
+    impl_->thread = nullptr;
 }
 
 ModuleThread::~ModuleThread() { Join(); }

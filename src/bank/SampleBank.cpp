@@ -1,0 +1,241 @@
+#include "bank/SampleBank.h"
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tornello {
+namespace {
+
+struct Generated {
+    std::u16string name;
+    SampleOwner owner;  // null once the owner has gone
+};
+
+// What the module knows of the bank. Guarded by its own mutex, taken after
+// the bank's rule when both are held.
+struct Registry {
+    std::mutex mutex;
+    std::map<SampleHandle, Generated> generated;
+    std::map<SampleHandle, ImageGeneration> generations;
+};
+
+// Never destroyed: the module may be unloaded by the last of its own
+// threads, and nothing may then run a destructor that waits or frees what
+// another path still reads.
+Registry& TheRegistry() {
+    static auto* registry = new Registry();
+    return *registry;
+}
+
+void BumpGeneration(Registry& registry, SampleHandle handle) {
+    std::lock_guard lock(registry.mutex);
+    ++registry.generations[handle];
+}
+
+bool StoredLength(SampleContext context, SampleHandle handle, uint32_t& length) {
+    SampleInfoRecord info{};
+    if (handle <= 0 || HostGetSampleInfo(context, handle, &info) == 0) return false;
+    length = info.ImageLength();
+    return true;
+}
+
+// The sample's name as the bank holds it now; false when it holds none.
+bool NameInBank(SampleContext context, SampleHandle handle,
+                char16_t (&name)[kSampleNameCapacity]) {
+    uint32_t length = 0;
+    if (!StoredLength(context, handle, length)) return false;
+    HostGetSampleName(context, name, handle);
+    return true;
+}
+
+// True when the bank holds exactly `length` bytes under `handle` now: a
+// replace that the host refused leaves the old image.
+bool HoldsImageOf(SampleContext context, SampleHandle handle, uint32_t length) {
+    uint32_t stored = 0;
+    return StoredLength(context, handle, stored) && stored == length &&
+           (length == 0 || HostGetSampleData(context, handle) != nullptr);
+}
+
+// With the writing rule held: the entry of `handle` when it is the owner's
+// (a null owner asks for an orphan) and the bank still holds it under its
+// name; an entry that the bank no longer holds is forgotten.
+bool StillGenerated(SampleContext context, SampleHandle handle, SampleOwner owner,
+                    const std::u16string* name) {
+    char16_t stored[kSampleNameCapacity] = {};
+    const bool inBank = NameInBank(context, handle, stored);
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    auto found = registry.generated.find(handle);
+    if (found == registry.generated.end() || found->second.owner != owner) return false;
+    if (name != nullptr && found->second.name != *name) return false;
+    if (inBank && found->second.name == stored) return true;
+    registry.generated.erase(found);
+    return false;
+}
+
+void Record(SampleHandle handle, const std::u16string& name, SampleOwner owner) {
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    registry.generated[handle] = {name, owner};
+}
+
+void Forget(SampleHandle handle) {
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    registry.generated.erase(handle);
+}
+
+// With the writing rule held: replaces `handle`'s image and bumps its
+// generation; true when the bank now holds the new image.
+bool ReplaceHeld(SampleContext context, SampleHandle handle, const char16_t* name,
+                 const void* image, uint32_t length) {
+    HostReplaceSample(context, handle, name, image, length);
+    BumpGeneration(TheRegistry(), handle);
+    return HoldsImageOf(context, handle, length);
+}
+
+// With the writing rule held: an orphan of this name that no longer plays.
+SampleHandle FindOrphan(SampleContext context, const std::u16string& name) {
+    Registry& registry = TheRegistry();
+    std::vector<SampleHandle> candidates;
+    {
+        std::lock_guard lock(registry.mutex);
+        for (const auto& [handle, entry] : registry.generated) {
+            if (entry.owner == nullptr && entry.name == name) candidates.push_back(handle);
+        }
+    }
+    for (SampleHandle handle : candidates) {
+        if (StillGenerated(context, handle, nullptr, &name) &&
+            HostIsSamplePlaying(context, handle) == 0) {
+            return handle;
+        }
+    }
+    return 0;
+}
+
+SampleHandle PutHeld(SampleContext context, SampleOwner owner, SampleHandle current,
+                     const char16_t* name, const void* image, uint32_t length) {
+    const std::u16string key(name);
+    if (current > 0 && StillGenerated(context, current, owner, &key)) {
+        if (ReplaceHeld(context, current, name, image, length)) return current;
+        // The host kept the old image: the sample is no longer of use.
+        HostDeleteSample(context, current);
+        BumpGeneration(TheRegistry(), current);
+        Forget(current);
+    }
+    if (const SampleHandle orphan = FindOrphan(context, key)) {
+        if (ReplaceHeld(context, orphan, name, image, length)) {
+            Record(orphan, key, owner);
+            return orphan;
+        }
+        Forget(orphan);
+    }
+    const SampleHandle added = HostAddSample(context, name, image, length);
+    if (added > 0) {
+        // A handle the host hands out again is a new image to every reader.
+        BumpGeneration(TheRegistry(), added);
+        Record(added, key, owner);
+    }
+    return added;
+}
+
+}  // namespace
+
+std::shared_mutex& BankRule() {
+    static auto* rule = new std::shared_mutex();
+    return *rule;
+}
+
+ImageGeneration BankGeneration(SampleHandle handle) {
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    auto found = registry.generations.find(handle);
+    return found == registry.generations.end() ? 0 : found->second;
+}
+
+StoredImageCopy CopyStoredImage(SampleContext context, SampleHandle handle) {
+    const auto reading = LockBankForReading();
+    uint32_t length = 0;
+    if (!StoredLength(context, handle, length)) return {};
+    const uint8_t* image = HostGetSampleData(context, handle);
+    if (image == nullptr) return {};
+    StoredImageCopy copy;
+    copy.bytes = std::make_unique_for_overwrite<uint8_t[]>(length == 0 ? 1 : length);
+    std::memcpy(copy.bytes.get(), image, length);
+    copy.length = length;
+    copy.generation = BankGeneration(handle);
+    return copy;
+}
+
+bool ReplaceSourceImage(SampleContext context, SampleHandle handle, const char16_t* name,
+                        const void* image, uint32_t length) {
+    const std::unique_lock writing(BankRule());
+    uint32_t stored = 0;
+    if (StoredLength(context, handle, stored) && stored == length) {
+        const uint8_t* bytes = HostGetSampleData(context, handle);
+        if (bytes != nullptr && std::memcmp(bytes, image, length) == 0) return false;
+    }
+    HostReplaceSample(context, handle, name, image, length);
+    BumpGeneration(TheRegistry(), handle);
+    return true;
+}
+
+void StopSourceSample(SampleContext context, SampleHandle handle) {
+    HostStopSample(context, handle);
+}
+
+SampleHandle PutGeneratedSample(SampleContext context, SampleOwner owner, SampleHandle current,
+                                const char16_t* name, const void* image, uint32_t length) {
+    const std::unique_lock writing(BankRule());
+    return PutHeld(context, owner, current, name, image, length);
+}
+
+SampleHandle PutGeneratedCopy(SampleContext context, SampleOwner owner, SampleHandle current,
+                              const char16_t* name, SampleHandle from) {
+    const std::unique_lock writing(BankRule());
+    uint32_t length = 0;
+    if (!StoredLength(context, from, length)) return 0;
+    const uint8_t* image = HostGetSampleData(context, from);
+    if (image == nullptr) return 0;
+    return PutHeld(context, owner, current, name, image, length);
+}
+
+bool OwnsGeneratedSample(SampleContext context, SampleOwner owner, SampleHandle handle) {
+    if (owner == nullptr || handle <= 0) return false;
+    const auto reading = LockBankForReading();
+    return StillGenerated(context, handle, owner, nullptr);
+}
+
+void StopGeneratedSample(SampleContext context, SampleOwner owner, SampleHandle handle) {
+    if (OwnsGeneratedSample(context, owner, handle)) HostStopSample(context, handle);
+}
+
+void DeleteGeneratedSample(SampleContext context, SampleOwner owner, SampleHandle handle) {
+    if (owner == nullptr || handle <= 0) return;
+    const std::unique_lock writing(BankRule());
+    // A handle that is no longer the owner's was forgotten by the check, or
+    // belongs to another owner now; either way it is left alone.
+    if (!StillGenerated(context, handle, owner, nullptr)) return;
+    HostStopSample(context, handle);
+    HostDeleteSample(context, handle);
+    BumpGeneration(TheRegistry(), handle);
+    Forget(handle);
+}
+
+void ReleaseGeneratedSamples(SampleOwner owner) {
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    for (auto& [handle, entry] : registry.generated) {
+        if (entry.owner == owner) entry.owner = nullptr;
+    }
+}
+
+void ForgetGeneratedSamples() {
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    registry.generated.clear();
+}
+
+}  // namespace tornello

@@ -1,0 +1,102 @@
+// The module's one door to the host's sound bank. Every add, replace,
+// delete and stop of a sample that the module makes goes through here, so
+// that one rule orders them against the copies that fill threads and
+// priming make from and into stored images in place:
+//
+// - Reading or writing a stored image in place holds the bank's reading
+//   rule (shared) for as long as the copy lasts: one fill cycle, one
+//   priming, one copy of a source image. Nothing longer: decoders and the
+//   Ogg split work on a private copy of the image and hold no rule.
+// - Replacing or deleting a sample holds the writing rule (exclusive) for
+//   as long as the host call lasts, so no stored image goes away under a
+//   copy.
+// - Each replace or delete made here bumps the sample's generation, so a
+//   reader that recorded a generation learns that the image it was built
+//   from is not the one stored now, even when the new image has the same
+//   length.
+// - The list of generated samples ("gen_*") is kept true to the bank: each
+//   names its owner (a run state, opaque here); one is only stopped,
+//   replaced or deleted by its owner, and only while the bank still holds
+//   it under the name it was made with, so a sample that something else
+//   deleted (and whose handle the host may have handed out again) is never
+//   touched. Samples whose owner has gone are orphans that the next merge
+//   or import of the same name takes over instead of adding a copy.
+//
+// Lock order: a run state's music lock, then the bank's rule; never the
+// other way round. Every function here may be called from any module
+// thread ([any]).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+
+#include "host/HostRuntime.h"
+
+namespace tornello {
+
+// Who owns a generated sample: the address of its run state.
+using SampleOwner = const void*;
+
+// The generation of a stored image as the module has changed it: 0 until
+// the module first replaces or deletes it, then bumped at every change.
+using ImageGeneration = uint32_t;
+
+std::shared_mutex& BankRule();
+
+// Held while copying from or into stored images in place.
+inline std::shared_lock<std::shared_mutex> LockBankForReading() {
+    return std::shared_lock(BankRule());
+}
+
+// Generation of the sample's stored image. Any rule held, or none.
+ImageGeneration BankGeneration(SampleHandle handle);
+
+// A private copy of a sample's stored image, made under the reading rule,
+// for work that takes long (decoding, splitting) and must hold no rule.
+struct StoredImageCopy {
+    std::unique_ptr<uint8_t[]> bytes;
+    uint32_t length = 0;
+    ImageGeneration generation = 0;
+    explicit operator bool() const { return bytes != nullptr; }
+};
+StoredImageCopy CopyStoredImage(SampleContext context, SampleHandle handle);
+
+// Replaces a source sample's image with a converted one, unless the bank
+// already holds exactly these bytes. True when the image was replaced.
+bool ReplaceSourceImage(SampleContext context, SampleHandle handle, const char16_t* name,
+                        const void* image, uint32_t length);
+
+// Stops a sample that is not generated (a source found under a generated
+// name).
+void StopSourceSample(SampleContext context, SampleHandle handle);
+
+// Puts a generated sample into the bank for `owner`: over `current` when
+// that is still the owner's sample of this name, else over an orphan of
+// this name, else as a new sample. Returns its handle (0 or less when the
+// host added none).
+SampleHandle PutGeneratedSample(SampleContext context, SampleOwner owner, SampleHandle current,
+                                const char16_t* name, const void* image, uint32_t length);
+// The same with the stored image of `from` (read under the writing rule,
+// so no copy of it is made here). 0 when `from` has no image.
+SampleHandle PutGeneratedCopy(SampleContext context, SampleOwner owner, SampleHandle current,
+                              const char16_t* name, SampleHandle from);
+
+// True when `handle` is still the owner's generated sample in the bank.
+bool OwnsGeneratedSample(SampleContext context, SampleOwner owner, SampleHandle handle);
+
+// Stops the owner's generated sample; nothing when it is not the owner's.
+void StopGeneratedSample(SampleContext context, SampleOwner owner, SampleHandle handle);
+
+// Stops and deletes the owner's generated sample and forgets it; a handle
+// that is no longer the owner's is left alone.
+void DeleteGeneratedSample(SampleContext context, SampleOwner owner, SampleHandle handle);
+
+// The owner has gone: its samples stay in the bank as orphans.
+void ReleaseGeneratedSamples(SampleOwner owner);
+
+// A new application run: nothing generated before is taken over or touched.
+void ForgetGeneratedSamples();
+
+}  // namespace tornello
