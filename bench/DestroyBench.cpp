@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "extension/ActionCodes.h"
 #include "playback/RunState.h"
 #include "simhost/Session.h"
 #include "simhost/native/linked/LinkedHost.h"
@@ -45,9 +46,9 @@ Run OneRun(const std::vector<uint8_t>& intro, const std::vector<uint8_t>& loop) 
         host.bank.Add(u"loop", loop.data(), static_cast<uint32_t>(loop.size()));
 
     const auto start = Clock::now();
-    session.RunAction(object, 0, {simhost::SampleParam(introHandle),
-                                  simhost::SampleParam(loopHandle), simhost::NumberParam(1),
-                                  simhost::NumberParam(0)});
+    session.RunAction(object, tornello::kPlayTornello,
+                      {simhost::SampleParam(introHandle), simhost::SampleParam(loopHandle),
+                       simhost::NumberParam(1), simhost::NumberParam(0)});
     // Until the worker has claimed the merge: it is converting from here on.
     while (!object->State()->mergeBusy) std::this_thread::yield();
     const auto destroyStart = Clock::now();

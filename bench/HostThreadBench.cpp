@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "extension/ActionCodes.h"
 #include "playback/RunState.h"
 #include "simhost/Session.h"
 #include "simhost/native/linked/LinkedHost.h"
@@ -40,7 +41,11 @@ using bench::Clock;
 constexpr uint32_t kRate = 44100;
 constexpr uint32_t kSeconds = 180;
 constexpr uint32_t kTagIntroSeconds = 10;
-constexpr int kPlayTornello = 0, kOggLoopTag = 1, kOggPreLoad = 2, kTornelloPreLoad = 3;
+using tornello::kPlayTornello;
+using tornello::kOggLoopTag;
+using tornello::kOggPreLoad;
+using tornello::kTornelloPreLoad;
+
 constexpr int32_t kChannel = 1;
 
 struct Sources {

@@ -1,6 +1,8 @@
 #include "simhost/SimHost.h"
 
 #include <cstdio>
+#include <sstream>
+#include <string>
 
 namespace simhost {
 namespace {
@@ -17,16 +19,24 @@ SimHost::~SimHost() {
 SimHost* SimHost::Current() { return current.load(); }
 
 uint32_t SimHost::AnswerVersion() {
+    CheckHostThread("HostGetVersion");
     ++versionCalls_;
     return version;
 }
 
-void* SimHost::UserData(void* application, void* module) const {
+void SimHost::RecordEdit(const EditCall& call) {
+    CheckHostThread("HostEditFunction");
+    editCalls_.push_back(call);
+}
+
+void* SimHost::UserData(void* application, void* module) {
+    CheckHostThread("HostGetExtUserData");
     auto found = userData_.find({application, module});
     return found == userData_.end() ? nullptr : found->second;
 }
 
 void SimHost::SetUserData(void* application, void* module, void* data) {
+    CheckHostThread("HostSetExtUserData");
     if (data == nullptr) {
         userData_.erase({application, module});
     } else {
@@ -44,6 +54,7 @@ void SimHost::QueueSampleParameter(int32_t handle) {
 void SimHost::QueueNumberParameter(int32_t value) { parameters_.push_back(value); }
 
 intptr_t SimHost::NextParameter() {
+    CheckHostThread("HostGetActionParameter");
     ++parameterRequests_;
     if (parameters_.empty()) return 0;
     const intptr_t value = parameters_.front();
@@ -65,6 +76,22 @@ void SimHost::CheckConstantOne(int32_t value) {
         std::fprintf(stderr, "simhost: service called with %d where the host expects 1\n",
                      value);
     }
+}
+
+void SimHost::BindHostThread() { hostThread_ = std::this_thread::get_id(); }
+
+void SimHost::CheckHostThread(const char* what) {
+    const std::thread::id caller = std::this_thread::get_id();
+    const std::thread::id own = hostThread_.load();
+    if (caller == own) return;
+    ++contractErrors_;
+    auto name = [](std::thread::id id) {
+        std::ostringstream text;
+        text << id;
+        return text.str();
+    };
+    std::fprintf(stderr, "simhost: %s called from thread %s, not from the host's thread %s\n",
+                 what, name(caller).c_str(), name(own).c_str());
 }
 
 }  // namespace simhost

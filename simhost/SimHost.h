@@ -4,6 +4,12 @@
 // of edit-function calls, the sound-format registry, and the parameters of
 // the action being run. One SimHost is current at a time; the bindings of
 // HostRuntime reach it through Current().
+//
+// Like a real host, it has one thread of its own: the thread that built it,
+// or the one that called BindHostThread last. Every entry that answers a
+// call the module may make only on that thread (the record accessors, the
+// action parameters, the user data, the version and the edit function)
+// counts a contract error when another thread calls it.
 #pragma once
 
 #include <atomic>
@@ -11,6 +17,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -56,11 +63,11 @@ public:
     // Edit-time services.
     uint32_t AnswerVersion();
     int VersionCalls() const { return versionCalls_; }
-    void RecordEdit(const EditCall& call) { editCalls_.push_back(call); }
+    void RecordEdit(const EditCall& call);
     const std::vector<EditCall>& EditCalls() const { return editCalls_; }
 
     // Per-application user data, keyed by application and module.
-    void* UserData(void* application, void* module) const;
+    void* UserData(void* application, void* module);
     void SetUserData(void* application, void* module, void* data);
 
     // Action parameters: the host hands them out one by one to the handler
@@ -71,9 +78,16 @@ public:
     size_t PendingParameters() const { return parameters_.size(); }
     int ParameterRequests() const { return parameterRequests_; }
 
-    // Checks of the arguments the module passes to services.
+    // Makes the calling thread the host's thread, for a tool that builds
+    // the host on one thread and drives it from another.
+    void BindHostThread();
+
+    // Checks of the arguments the module passes to services, and of the
+    // thread that calls an entry meant for the host's thread (`what` names
+    // the call in the report).
     void CheckContext(int32_t value);
     void CheckConstantOne(int32_t value);
+    void CheckHostThread(const char* what);
     int ContractErrors() const { return contractErrors_; }
 
 private:
@@ -84,6 +98,7 @@ private:
     std::deque<SampleParameterRecord> sampleRecords_;
     int parameterRequests_ = 0;
     std::atomic<int> contractErrors_{0};
+    std::atomic<std::thread::id> hostThread_{std::this_thread::get_id()};
 };
 
 }  // namespace simhost

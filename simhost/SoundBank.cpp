@@ -1,5 +1,6 @@
 #include "simhost/SoundBank.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace simhost {
@@ -15,10 +16,22 @@ SoundBank::Sample SoundBank::MakeSample(std::u16string name, const void* image, 
     return sample;
 }
 
+int32_t SoundBank::NextFreeHandle() const {
+    if (!reuseHandles_) return nextHandle_;
+    // The samples are ordered by handle: the first gap in 1, 2, ... is free.
+    int32_t handle = 1;
+    for (const auto& entry : samples_) {
+        if (entry.first != handle) break;
+        ++handle;
+    }
+    return handle;
+}
+
 int32_t SoundBank::Add(std::u16string name, const void* image, uint32_t length) {
     Sample sample = MakeSample(std::move(name), image, length);
     std::lock_guard lock(mutex_);
-    const int32_t handle = nextHandle_++;
+    const int32_t handle = NextFreeHandle();
+    nextHandle_ = std::max(nextHandle_, handle + 1);
     samples_.emplace(handle, std::move(sample));
     return handle;
 }
@@ -88,6 +101,11 @@ std::vector<int32_t> SoundBank::Handles() const {
 size_t SoundBank::Count() const {
     std::lock_guard lock(mutex_);
     return samples_.size();
+}
+
+void SoundBank::SetHandleReuse(bool reuse) {
+    std::lock_guard lock(mutex_);
+    reuseHandles_ = reuse;
 }
 
 }  // namespace simhost

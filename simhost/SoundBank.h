@@ -1,6 +1,11 @@
 // The application's sound bank: samples named and numbered by handle, each
 // a stored copy of the image it was given. Thread-safe: the host's thread,
 // the module's workers and its fill thread all call it.
+//
+// Like a real bank with a free list, it hands out the lowest free handle,
+// so a handle freed by Delete names the next sample added; a module that
+// keeps a deleted handle then reaches someone else's sample. Handle reuse
+// can be switched off, so that every sample gets a handle never used before.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +20,8 @@ namespace simhost {
 
 class SoundBank {
 public:
-    // Adds a copy of the image; returns its new handle (1, 2, ...).
+    // Adds a copy of the image; returns its handle: the lowest free one
+    // (from 1) with reuse on, else one past the highest ever handed out.
     int32_t Add(std::u16string name, const void* image, uint32_t length);
     // Handle of the first sample (lowest handle) with this name, or 0.
     int32_t Find(const std::u16string& name) const;
@@ -41,6 +47,8 @@ public:
     bool Delete(int32_t handle);
     std::vector<int32_t> Handles() const;
     size_t Count() const;
+    // On by default.
+    void SetHandleReuse(bool reuse);
 
 private:
     struct Sample {
@@ -49,10 +57,13 @@ private:
         uint32_t length = 0;
     };
     static Sample MakeSample(std::u16string name, const void* image, uint32_t length);
+    // The handle for the next Add; the caller holds the lock.
+    int32_t NextFreeHandle() const;
 
     mutable std::mutex mutex_;
     std::map<int32_t, Sample> samples_;
-    int32_t nextHandle_ = 1;
+    int32_t nextHandle_ = 1;  // one past the highest handle ever handed out
+    bool reuseHandles_ = true;
 };
 
 }  // namespace simhost

@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "extension/ActionCodes.h"
 #include "playback/RunState.h"
 #include "simhost/Lockstep.h"
 #include "simhost/Session.h"
@@ -16,9 +17,8 @@
 namespace play {
 namespace {
 
-// Action codes of the module.
-constexpr int kPlayTornello = 0;
-constexpr int kOggLoopTag = 1;
+using tornello::kPlayTornello;
+using tornello::kOggLoopTag;
 
 // Safety nets, not timings: a worker converting a long piece under a
 // sanitizer takes seconds, never minutes.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "extension/ActionCodes.h"
 #include "playback/RunState.h"
 #include "simhost/Session.h"
 #include "simhost/native/NativeRecords.h"
@@ -59,7 +60,8 @@ int main() {
     session.StartApp();
     simhost::Session::RunObject* object = session.CreateRunObject(u"music", editData.isGlobal);
     session.HandleRunObject(object);
-    std::printf("Run object \"music\": getGeneratingStatus = %d\n", session.Expression(object, 0));
+    std::printf("Run object \"music\": getGeneratingStatus = %d\n",
+                session.Expression(object, tornello::kGetGeneratingStatus));
     // A reference of our own keeps the state alive across the frame change,
     // so that no fresh state can be allocated at its address: the next
     // object holds this very state only if the store handed it over.
@@ -70,7 +72,7 @@ int main() {
     if (tookOver) {
         std::printf("Frame ended; next frame's \"music\" took over the stored state "
                     "(getGeneratingStatus = %d)\n",
-                    session.Expression(next, 0));
+                    session.Expression(next, tornello::kGetGeneratingStatus));
     } else {
         std::printf("Frame ended; next frame's \"music\" did NOT get the stored state back\n");
     }

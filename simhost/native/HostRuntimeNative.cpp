@@ -1,7 +1,10 @@
 // HostRuntime for the native build: the records are the structs of
-// NativeRecords.h and the services are the simulated host's own.
+// NativeRecords.h and the services are the simulated host's own. The record
+// accessors tell the simulated host who calls them, as the callbacks do
+// through its methods: both are meant for the host's thread only.
 #include "host/HostRuntime.h"
 
+#include "simhost/SimHost.h"
 #include "simhost/SimServices.h"
 #include "simhost/native/NativeRecords.h"
 
@@ -20,43 +23,59 @@ const sim::FunctionTable* Table(const HostFunctionTable* table) {
     return reinterpret_cast<const sim::FunctionTable*>(table);
 }
 
+void OnHostThread(const char* what) { simhost::SimHost::Current()->CheckHostThread(what); }
+
 }  // namespace
 
 HostRunHeader* HostRunHeaderOf(const HostObjectHeader* object) {
+    OnHostThread("HostRunHeaderOf");
     return reinterpret_cast<HostRunHeader*>(Header(object)->runHeader);
 }
 
 const char16_t* HostObjectNameOf(const HostObjectHeader* object) {
+    OnHostThread("HostObjectNameOf");
     const char16_t* name = Header(object)->name;
     return name == nullptr ? u"" : name;
 }
 
 SampleContext HostSampleContextOf(const HostRunHeader* runHeader) {
+    OnHostThread("HostSampleContextOf");
     return Run(runHeader)->context;
 }
 
 HostApplication* HostApplicationOf(const HostRunHeader* runHeader) {
+    OnHostThread("HostApplicationOf");
     return reinterpret_cast<HostApplication*>(Run(runHeader)->application);
 }
 
 HostFunctionTable* HostFunctionTableOf(const HostRunHeader* runHeader) {
+    OnHostThread("HostFunctionTableOf");
     return reinterpret_cast<HostFunctionTable*>(Run(runHeader)->table);
 }
 
-int32_t HostPlayValueOf(const HostRunHeader* runHeader) { return Run(runHeader)->playValue; }
+int32_t HostPlayValueOf(const HostRunHeader* runHeader) {
+    OnHostThread("HostPlayValueOf");
+    return Run(runHeader)->playValue;
+}
 
 uint16_t HostAppOptionFlags(const HostApplication* application) {
+    OnHostThread("HostAppOptionFlags");
     if (application == nullptr) return 0;
     return reinterpret_cast<const sim::Application*>(application)->optionFlags;
 }
 
-SampleContext HostSampleContextOf(const HostFunctionTable* table) { return Table(table)->context; }
+SampleContext HostSampleContextOf(const HostFunctionTable* table) {
+    OnHostThread("HostSampleContextOf");
+    return Table(table)->context;
+}
 
 HostSoundPlayer* HostSoundPlayerOf(const HostFunctionTable* table) {
+    OnHostThread("HostSoundPlayerOf");
     return Table(table)->soundPlayer;
 }
 
 HostSoundFormatRegistry* HostSoundRegistryOf(const HostFunctionTable* table) {
+    OnHostThread("HostSoundRegistryOf");
     return Table(table)->registry;
 }
 
@@ -78,6 +97,7 @@ void HostSetExtUserData(HostFunctionTable* table, HostApplication* application,
 }
 
 bool HostHasGetVersion(const HostFunctionTable* table) {
+    OnHostThread("HostHasGetVersion");
     return table != nullptr && Table(table)->getVersion != nullptr;
 }
 

@@ -21,8 +21,8 @@ extern "C" int32_t TORNELLO_EXPORT_CC GetInfos(int32_t code) {
 
 extern "C" int32_t TORNELLO_EXPORT_CC GetRunObjectInfos(HostFunctionTable*, RunInfo* info) {
     info->conditions = ConditionHandlers;
-    info->actions = ActionHandlers;
-    info->expressions = ExpressionHandlers;
+    info->actions = ActionHandlers.data();
+    info->expressions = ExpressionHandlers.data();
     info->conditionCount = 0;
     info->actionCount = kActionCount;
     info->expressionCount = kExpressionCount;

@@ -24,26 +24,26 @@ constexpr std::array<uint8_t, 2 * N> LittleEndianBytes(const uint16_t (&fields)[
 // of its own even where the texts repeat.
 constexpr uint16_t kActionFields[] = {
     // PlayTornello (intro, loop, channel number, loop count)
-    IDMN_ACT_PLAY, IDS_ACT_PLAY, 0, 0, 4,
+    IDMN_ACT_PLAY, IDS_ACT_PLAY, kPlayTornello, 0, 4,
     kParameterSample, kParameterSample, kParameterNumber, kParameterNumber,
     IDS_PARAM_PLAY_INTRO, IDS_PARAM_PLAY_LOOP, IDS_PARAM_PLAY_CHANNEL, IDS_PARAM_PLAY_LOOPS,
     // oggLoopTag (ogg resource, channel number, loop count)
-    IDMN_ACT_OGG_LOOP_TAG, IDS_ACT_OGG_LOOP_TAG, 1, 0, 3,
+    IDMN_ACT_OGG_LOOP_TAG, IDS_ACT_OGG_LOOP_TAG, kOggLoopTag, 0, 3,
     kParameterSample, kParameterNumber, kParameterNumber,
     IDS_PARAM_OGG_LOOP_TAG_SOURCE, IDS_PARAM_OGG_LOOP_TAG_CHANNEL, IDS_PARAM_OGG_LOOP_TAG_LOOPS,
     // oggPreLoad (ogg resource)
-    IDMN_ACT_OGG_PRELOAD, IDS_ACT_OGG_PRELOAD, 2, 0, 1,
+    IDMN_ACT_OGG_PRELOAD, IDS_ACT_OGG_PRELOAD, kOggPreLoad, 0, 1,
     kParameterSample,
     IDS_PARAM_OGG_PRELOAD_SOURCE,
     // TornelloPreLoad (intro, loop)
-    IDMN_ACT_PRELOAD, IDS_ACT_PRELOAD, 3, 0, 2,
+    IDMN_ACT_PRELOAD, IDS_ACT_PRELOAD, kTornelloPreLoad, 0, 2,
     kParameterSample, kParameterSample,
     IDS_PARAM_PRELOAD_INTRO, IDS_PARAM_PRELOAD_LOOP,
 };
 
 constexpr uint16_t kExpressionFields[] = {
     // getGeneratingStatus(), no parameters
-    IDMN_EXP_GENERATING_STATUS, IDS_EXP_GENERATING_STATUS, 0, 0, 0,
+    IDMN_EXP_GENERATING_STATUS, IDS_EXP_GENERATING_STATUS, kGetGeneratingStatus, 0, 0,
 };
 
 alignas(4) constexpr auto kActionRecords = LittleEndianBytes(kActionFields);

@@ -6,11 +6,20 @@
 // simhost/native/ for the simulated host of the native build. The module
 // calls nothing else of the host.
 //
-// Threads, tagged beside each declaration: [host] only on the host's
-// thread, inside an export or handler; [any] also on the module's worker
-// threads (merges, Ogg imports) and fill threads, which the host must
-// accept. The record accessors are [host]: what workers and fill threads
-// need of the records is copied on the host's thread (HostSnapshot.h).
+// Threads. Beside each declaration a tag says which threads call it:
+//   [host]    the host's thread, inside an export or handler;
+//   [worker]  a worker thread of the module (a merge, an Ogg import, a
+//             conversion);
+//   [fill]    a fill thread of the module;
+//   [any]     all of these.
+// Tags combine with | where more than one kind of thread calls, and name
+// the condition, if any, under which the call is made: [host & edit time].
+// The host must accept every call that a tag allows. The record accessors
+// and the callbacks are [host]: what workers and fill threads need of the
+// records is copied on the host's thread (HostSnapshot.h). The sample
+// services are [any]; the memory stream, the registry and the decoders
+// serve whichever thread converts a sample, [host | worker]. Types and
+// constants carry no tag: they are the same on every thread.
 #pragma once
 
 #include <cstddef>
@@ -74,7 +83,8 @@ inline constexpr uint16_t kAppOptionPlayFlags48 = 8;
 // The next parameter of the action or expression being run (the host is
 // asked with -1, 0). A sample parameter yields the address of the host's
 // parameter record, a number parameter the number itself.
-intptr_t HostGetActionParameter(HostObjectHeader* object);  // [host]
+// [host & in an action or expression handler]
+intptr_t HostGetActionParameter(HostObjectHeader* object);
 
 // [host]
 void* HostGetExtUserData(HostFunctionTable* table, HostApplication* application,
@@ -85,7 +95,7 @@ void HostSetExtUserData(HostFunctionTable* table, HostApplication* application,
 // False when the table has no version callback.
 bool HostHasGetVersion(const HostFunctionTable* table);  // [host]
 uint32_t HostGetVersion(HostFunctionTable* table);  // [host]
-// [host]
+// [host & edit time]
 void HostEditFunction(HostFunctionTable* table, void* editData, int32_t code, intptr_t arg1,
                       intptr_t arg2, intptr_t arg3);
 
@@ -125,10 +135,11 @@ struct HostMemStream {
     alignas(8) unsigned char storage[64];
 };
 
-void HostMemStreamInit(HostMemStream* stream);  // [any]
-void HostMemStreamAttach(HostMemStream* stream, const void* data, uint32_t length);  // [any]
-void HostMemStreamDetach(HostMemStream* stream, const void* data);  // [any]
-void HostMemStreamDestroy(HostMemStream* stream);  // [any]
+void HostMemStreamInit(HostMemStream* stream);  // [host | worker]
+// [host | worker]
+void HostMemStreamAttach(HostMemStream* stream, const void* data, uint32_t length);
+void HostMemStreamDetach(HostMemStream* stream, const void* data);  // [host | worker]
+void HostMemStreamDestroy(HostMemStream* stream);  // [host | worker]
 
 // ---------------------------------------------------------------------------
 // Sound-format registry and decoders: host objects reached through their
@@ -149,7 +160,7 @@ struct HostFormatRecord {
 #pragma pack(pop)
 static_assert(sizeof(HostFormatRecord) == 18);
 
-// [any]: decoders are made and used by whichever thread converts.
+// [host | worker]: decoders are made and used by whichever thread converts.
 class HostSoundDecoder {
 public:
     virtual void Release() = 0;
@@ -172,7 +183,7 @@ struct HostFormatEntry {
     const char16_t* typeName;
 };
 
-// [any]: asked by whichever thread converts.
+// [host | worker]: asked by whichever thread converts.
 class HostSoundFormatRegistry {
 public:
     virtual int32_t FormatCount() = 0;
@@ -184,7 +195,7 @@ protected:
 };
 
 // Reads PCM converted to the decoder's output format.
-// [any]
+// [host | worker]
 int32_t HostDecoderReadConverted(HostSoundDecoder* decoder, void* buffer, uint32_t size,
                                  uint32_t* bytesRead);
 

@@ -6,20 +6,21 @@
 // operators touch no other test.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
-#include <thread>
 #include <vector>
 
+#include "extension/ActionCodes.h"
 #include "host/HostSnapshot.h"
 #include "playback/MergedSample.h"
 #include "playback/RunState.h"
+#include "simhost/Lockstep.h"
 #include "simhost/Session.h"
 #include "simhost/native/linked/LinkedHost.h"
 #include "tests/support/SyntheticWav.h"
+#include "tests/support/WorkersDone.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ namespace {
 using simhost::NumberParam;
 using simhost::SampleParam;
 
-constexpr int kPlayTornello = 0;
+using tornello::kPlayTornello;
 
 using testsupport::NoiseWav;
 
@@ -77,12 +78,7 @@ protected:
     }
     void TearDown() override { session.DestroyRunObject(object, 0); }
 
-    void AwaitWorkers() {
-        for (int poll = 0; poll < 60000 && object->State()->activeWorkers.load() != 0; ++poll) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_EQ(object->State()->activeWorkers.load(), 0);
-    }
+    void AwaitWorkers() { ASSERT_TRUE(testsupport::WorkersDone(*object->State())); }
 
     simhost::native::LinkedHost linked;
     simhost::SimHost& host = linked.host;
@@ -106,10 +102,13 @@ TEST_P(HostThreadAllocation, TheSamePairRestartAllocatesNothing) {
     tornello::RunState& state = *object->State();
     ASSERT_GT(state.mergedSample, 0);
 
-    // The fill runs, as when the game restarts the music it plays.
+    // The fill runs (a whole cycle, in lockstep with the clock), as when the
+    // game restarts the music it plays.
     session.HandleRunObject(object);
     ASSERT_TRUE(state.fill.Running());
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    simhost::Lockstep lockstep(host.player);
+    ASSERT_TRUE(
+        lockstep.Advance(0, state.mergedSample, [&state] { return !state.fill.Running(); }));
     std::memset(host.bank.Data(state.mergedSample) + state.mergedDataOffset, 0x55,
                 static_cast<size_t>(state.mergedDataSize));
 
@@ -172,16 +171,14 @@ TEST(CreateRunObjectWithoutMemory, AnswersItsFailureAndTheModuleKeepsWorking) {
     EXPECT_EQ(starved->State(), nullptr);
     session.RunAction(starved, kPlayTornello, play);
     session.HandleRunObject(starved);
-    EXPECT_EQ(session.Expression(starved, 0), 0);
+    EXPECT_EQ(session.Expression(starved, tornello::kGetGeneratingStatus), 0);
     EXPECT_EQ(host.bank.Count(), 2u);
     session.DestroyRunObject(starved, 0);
 
     simhost::Session::RunObject* next = session.CreateRunObject(u"next", false);
     EXPECT_EQ(next->created, 0);
     session.RunAction(next, kPlayTornello, play);
-    for (int poll = 0; poll < 60000 && next->State()->activeWorkers.load() != 0; ++poll) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    ASSERT_TRUE(testsupport::WorkersDone(*next->State()));
     const int32_t merged = next->State()->mergedSample;
     ASSERT_GT(merged, 0);
     EXPECT_TRUE(host.player.IsPlaying(merged));

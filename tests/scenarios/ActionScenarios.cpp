@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "extension/ActionCodes.h"
 #include "playback/RunState.h"
 #include "simhost/MenuReader.h"
 #include "tests/scenarios/driver/World.h"
@@ -182,13 +183,13 @@ TEST_F(Scenario, RefusingHandlersStillTakeAllTheirParameters) {
     state.mergeBusy = true;
     state.oggBusy = true;
     const struct {
-        int code;
+        tornello::ActionCode code;
         std::initializer_list<simhost::Parameter> parameters;
     } cases[] = {
-        {0, {SampleParam(7), SampleParam(8), NumberParam(2), NumberParam(3)}},
-        {1, {SampleParam(9), NumberParam(2), NumberParam(0)}},
-        {2, {SampleParam(9)}},
-        {3, {SampleParam(7), SampleParam(8)}},
+        {tornello::kPlayTornello, {SampleParam(7), SampleParam(8), NumberParam(2), NumberParam(3)}},
+        {tornello::kOggLoopTag, {SampleParam(9), NumberParam(2), NumberParam(0)}},
+        {tornello::kOggPreLoad, {SampleParam(9)}},
+        {tornello::kTornelloPreLoad, {SampleParam(7), SampleParam(8)}},
     };
     for (const auto& c : cases) {
         const int before = host.ParameterRequests();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "extension/ActionCodes.h"
 #include "simhost/ShortDecoder.h"
 #include "simhost/SoundFormatRegistry.h"
 #include "tests/scenarios/driver/SoundFixtures.h"
@@ -22,7 +23,7 @@ namespace {
 using simhost::SampleParam;
 using simhost::SoundFormatRegistry;
 
-constexpr int kTornelloPreLoad = 3;
+using tornello::kTornelloPreLoad;
 
 std::vector<int16_t> Samples(const std::vector<uint8_t>& pcm) {
     std::vector<int16_t> samples(pcm.size() / 2);

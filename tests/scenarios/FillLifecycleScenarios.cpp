@@ -4,19 +4,20 @@
 // state carried over.
 #include <chrono>
 #include <memory>
-#include <thread>
 
+#include "extension/ActionCodes.h"
 #include "playback/RunState.h"
 #include "simhost/SoundFormatRegistry.h"
 #include "tests/scenarios/driver/WavFixture.h"
 #include "tests/scenarios/driver/World.h"
+#include "tests/support/WaitUntil.h"
 
 namespace scenarios {
 namespace {
 
 using simhost::Session;
 
-constexpr int kTornelloPreLoad = 3;
+using tornello::kTornelloPreLoad;
 
 class FillLifecycle : public Scenario {
 protected:
@@ -69,7 +70,7 @@ TEST_F(FillLifecycle, ATickStartsTheFillAndDestroyStopsItWhereItWas) {
     EXPECT_FALSE(carried.fill.StopRequested());
     EXPECT_TRUE(carried.generationActive);
     EXPECT_EQ(carried.fillState, tornello::kFillIntro);
-    EXPECT_EQ(session.Expression(next, 0), tornello::kFillIntro);
+    EXPECT_EQ(session.Expression(next, tornello::kGetGeneratingStatus), tornello::kFillIntro);
 
     session.HandleRunObject(next);
     EXPECT_TRUE(carried.fill.Running());
@@ -87,9 +88,10 @@ TEST_F(FillLifecycle, DestroyStopsTheSampleOfAStoppedFill) {
     Session::RunObject* next = session.CreateRunObject(u"music", true);
     tornello::RunState& carried = *next->State();
     session.HandleRunObject(next);
-    for (int poll = 0; poll < 10000 && host.bank.Contains(merged); ++poll) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    // The fill ends once it has given the sample up; what it left is read
+    // after its end.
+    ASSERT_TRUE(testsupport::WaitUntil([&carried] { return !carried.fill.Running(); },
+                                       std::chrono::seconds(10)));
     EXPECT_FALSE(host.bank.Contains(merged));
     EXPECT_EQ(carried.mergedSample, 0);
     EXPECT_FALSE(carried.generationActive);

@@ -10,9 +10,9 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "extension/ActionCodes.h"
 #include "simhost/IdealStream.h"
 #include "simhost/Lockstep.h"
 #include "simhost/PcmLayout.h"
@@ -20,6 +20,7 @@
 #include "simhost/SoundFormatRegistry.h"
 #include "tests/scenarios/driver/ObjectScenario.h"
 #include "tests/scenarios/driver/SoundFixtures.h"
+#include "tests/support/WaitUntil.h"
 
 namespace scenarios {
 namespace {
@@ -28,8 +29,9 @@ using simhost::NumberParam;
 using simhost::SampleParam;
 using simhost::SoundFormatRegistry;
 
-constexpr int kPlayTornello = 0;
-constexpr int kTornelloPreLoad = 3;
+using tornello::kPlayTornello;
+using tornello::kTornelloPreLoad;
+
 constexpr int32_t kChannel = 2;
 
 std::u16string MergedNameOf(int32_t intro, int32_t loop) {
@@ -116,10 +118,8 @@ protected:
 
     // Waits until the object's fill thread has ended.
     bool WaitForFillEnd() {
-        for (int poll = 0; poll < 60000 && State().fill.Running(); ++poll) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return !State().fill.Running();
+        return testsupport::WaitUntil([this] { return !State().fill.Running(); },
+                                      std::chrono::minutes(1));
     }
 
     std::vector<uint8_t> IntroWav() { return PcmWav(2, 48000, Sine(2, 48000, 24000, 300, 0.4)); }
@@ -263,9 +263,7 @@ TEST_F(Lifetime, TwoObjectsSharingAnIntroNeverCopyPastItsImage) {
             session.HandleRunObject(object);
             ASSERT_TRUE(lockstep.Advance(16, mergedA, fillGone));
         }
-        for (int poll = 0; poll < 60000 && other->State()->activeWorkers.load() != 0; ++poll) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        ASSERT_TRUE(testsupport::WorkersDone(*other->State()));
         for (int tick = 0; tick < 5; ++tick) {
             session.HandleRunObject(object);
             ASSERT_TRUE(lockstep.Advance(16, mergedA, fillGone));

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "extension/ActionCodes.h"
 #include "simhost/IdealStream.h"
 #include "simhost/Lockstep.h"
 #include "simhost/PcmLayout.h"
@@ -26,8 +27,9 @@ using simhost::MsRounding;
 using simhost::NumberParam;
 using simhost::SampleParam;
 
-constexpr int kPlayTornello = 0;
-constexpr int kGetGeneratingStatus = 0;
+using tornello::kPlayTornello;
+using tornello::kGetGeneratingStatus;
+
 constexpr int32_t kChannel = 3;
 constexpr uint32_t kFrameMs = 16;
 

@@ -4,12 +4,12 @@
 // built, and the guards that keep merges, Ogg imports and the object's
 // destruction apart.
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
+#include "extension/ActionCodes.h"
 #include "playback/RunState.h"
 #include "simhost/SoundFormatRegistry.h"
 #include "tests/scenarios/driver/SoundFixtures.h"
@@ -22,8 +22,9 @@ using simhost::NumberParam;
 using simhost::SampleParam;
 using simhost::Session;
 
-constexpr int kPlayTornello = 0;
-constexpr int kTornelloPreLoad = 3;
+using tornello::kPlayTornello;
+using tornello::kTornelloPreLoad;
+
 constexpr uint32_t kLayoutBOffset = 46;
 
 std::u16string MergedName(int32_t intro, int32_t loop) {
@@ -107,7 +108,8 @@ TEST_F(MergedSample, PreLoadBuildsAndPrimesWithoutPlaying) {
         EXPECT_EQ(state.playedBytes, 0);
         EXPECT_EQ(state.fillState, tornello::kFillPrimed);
         EXPECT_TRUE(state.generationActive);
-        EXPECT_EQ(session.Expression(object, 0), tornello::kFillPrimed);
+        EXPECT_EQ(session.Expression(object, tornello::kGetGeneratingStatus),
+                  tornello::kFillPrimed);
 
         // The sources are rewritten as PCM WAV images with their PCM intact.
         const std::vector<uint8_t> introPcm = PcmOfPcmWav(introWav);
@@ -335,11 +337,14 @@ TEST_F(MergedSample, SwitchingPairsDeletesTheOldMergedSample) {
     const int32_t otherIntro = Add(u"other intro", NoiseWav(3000, 3));
     const int32_t otherLoop = Add(u"other loop", NoiseWav(5000, 4));
     tornello::RunState& state = State();
-    auto expectSwitched = [&](int32_t before, int32_t newIntro, int32_t newLoop) {
+    // The bank reuses a freed handle, so the new merged sample may have the
+    // old one's handle: what is gone is told by name and by count.
+    auto expectSwitched = [&](int32_t before, std::pair<int32_t, int32_t> oldPair,
+                              int32_t newIntro, int32_t newLoop) {
         const int32_t now = state.mergedSample;
         EXPECT_GT(now, 0);
-        EXPECT_NE(now, before);
-        EXPECT_FALSE(host.bank.Contains(before));
+        EXPECT_EQ(host.bank.Find(MergedName(oldPair.first, oldPair.second)), 0);
+        EXPECT_EQ(host.bank.Count(), 5u) << "four sources and one merged sample";
         EXPECT_EQ(host.bank.Find(MergedName(newIntro, newLoop)), now);
         const auto stops = host.player.StopCalls();
         EXPECT_NE(std::find(stops.begin(), stops.end(), before), stops.end());
@@ -357,16 +362,15 @@ TEST_F(MergedSample, SwitchingPairsDeletesTheOldMergedSample) {
 
     Play(otherIntro, otherLoop);
     AwaitWorkers();
-    const int32_t second = expectSwitched(first, otherIntro, otherLoop);
+    const int32_t second = expectSwitched(first, {intro, loop}, otherIntro, otherLoop);
     EXPECT_EQ(state.mergedDataSize, 5000);
     EXPECT_TRUE(host.player.IsPlaying(second));
     session.HandleRunObject(object);
     ASSERT_TRUE(state.fill.Running());
 
     PreLoad(intro, loop);
-    expectSwitched(second, intro, loop);
+    expectSwitched(second, {otherIntro, otherLoop}, intro, loop);
     EXPECT_EQ(state.mergedDataSize, 4000);
-    EXPECT_EQ(host.bank.Find(MergedName(otherIntro, otherLoop)), 0);
 }
 
 // A merge that fails after it has recorded its pair leaves the pair not

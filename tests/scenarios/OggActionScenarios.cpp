@@ -2,7 +2,9 @@
 // cached pair of generated samples on the host's thread; oggLoopTag reuses
 // or builds that pair on a worker and plays it as intro then loop.
 #include <string>
+#include <vector>
 
+#include "extension/ActionCodes.h"
 #include "tests/scenarios/driver/ObjectScenario.h"
 #include "tests/scenarios/driver/SoundFixtures.h"
 
@@ -13,8 +15,9 @@ using simhost::NumberParam;
 using simhost::SampleParam;
 using simhost::Session;
 
-constexpr int kOggLoopTag = 1;
-constexpr int kOggPreLoad = 2;
+using tornello::kOggLoopTag;
+using tornello::kOggPreLoad;
+
 // The tagged fixture: mono 44100 Hz, 13230 frames, LOOPSTART=4410 and
 // LOOPLENGTH=4410.
 constexpr uint32_t kIntroBytes = 4410 * 2;
@@ -94,13 +97,12 @@ TEST_F(OggActions, ANewSourceReplacesTheCachedPair) {
     const int32_t other = Add(u"other", FixtureFile("tone-tagged-44100.ogg"));
     LoopTag(tagged);
     AwaitImport();
-    const int32_t oldIntro = State().oggIntroSample;
-    const int32_t oldLoop = State().oggLoopSample;
 
     LoopTag(other);
     AwaitImport();
-    EXPECT_FALSE(host.bank.Contains(oldIntro));
-    EXPECT_FALSE(host.bank.Contains(oldLoop));
+    // The old pair is gone (its handles may name the new pair now).
+    EXPECT_EQ(host.bank.Find(u"gen_intro_" + Decimal(tagged)), 0);
+    EXPECT_EQ(host.bank.Find(u"gen_loop_" + Decimal(tagged)), 0);
     EXPECT_EQ(State().oggSourceSample, other);
     EXPECT_EQ(host.bank.Name(State().oggIntroSample), u"gen_intro_" + Decimal(other));
     EXPECT_EQ(host.player.PlayCalls().size(), 2u);
@@ -108,10 +110,14 @@ TEST_F(OggActions, ANewSourceReplacesTheCachedPair) {
 
 TEST_F(OggActions, PreLoadingTwiceDecodesAgainUnderTheSameNames) {
     PreLoad(tagged);
+    // The first intro is marked in the bank: a second decode stores the
+    // decoded image again, whichever handle it gets.
     const int32_t firstIntro = State().oggIntroSample;
+    const std::vector<uint8_t> decoded = host.bank.Image(firstIntro);
+    ASSERT_GT(decoded.size(), 44u);
+    host.bank.Data(firstIntro)[44] ^= 0xFF;
     PreLoad(tagged);
-    EXPECT_FALSE(host.bank.Contains(firstIntro));
-    EXPECT_NE(State().oggIntroSample, firstIntro);
+    EXPECT_EQ(host.bank.Image(State().oggIntroSample), decoded);
     EXPECT_EQ(host.bank.Find(u"gen_intro_" + Decimal(tagged)), State().oggIntroSample);
     EXPECT_EQ(host.bank.Count(), 3u);  // the source and one pair
 }

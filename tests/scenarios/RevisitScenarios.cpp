@@ -5,12 +5,11 @@
 // sounds seamless. Global objects and not, with the option that keeps
 // music playing through a frame change and without.
 #include <algorithm>
-#include <chrono>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "extension/ActionCodes.h"
 #include "simhost/IdealStream.h"
 #include "simhost/Lockstep.h"
 #include "simhost/PcmLayout.h"
@@ -23,8 +22,9 @@ namespace {
 using simhost::NumberParam;
 using simhost::SampleParam;
 
-constexpr int kPlayTornello = 0;
-constexpr int kOggLoopTag = 1;
+using tornello::kPlayTornello;
+using tornello::kOggLoopTag;
+
 constexpr int32_t kChannel = 4;
 constexpr int kFrames = 1000;
 // Frames whose music is listened to in full; the others only start it.
@@ -123,9 +123,7 @@ TEST_F(Revisits, TwoLiveObjectsOfOnePairEachHaveTheirOwn) {
     AwaitWorkers();
     session.RunAction(other, kPlayTornello, {SampleParam(intro), SampleParam(loop),
                                              NumberParam(kChannel + 1), NumberParam(0)});
-    for (int poll = 0; poll < 60000 && other->State()->activeWorkers.load() != 0; ++poll) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    ASSERT_TRUE(testsupport::WorkersDone(*other->State()));
     const int32_t mine = State().mergedSample;
     const int32_t theirs = other->State()->mergedSample;
     ASSERT_GT(mine, 0);

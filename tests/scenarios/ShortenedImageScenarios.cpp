@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "extension/ActionCodes.h"
 #include "simhost/Lockstep.h"
 #include "tests/scenarios/driver/ObjectScenario.h"
 #include "tests/scenarios/driver/SoundFixtures.h"
@@ -16,7 +17,8 @@ namespace {
 using simhost::NumberParam;
 using simhost::SampleParam;
 
-constexpr int kPlayTornello = 0;
+using tornello::kPlayTornello;
+
 constexpr int32_t kChannel = 1;
 
 enum class Shortened { kIntro, kLoop, kMerged };

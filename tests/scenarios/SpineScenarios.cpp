@@ -3,6 +3,7 @@
 // across frames.
 #include <cstring>
 
+#include "extension/ActionCodes.h"
 #include "host/Records.h"
 #include "playback/RunState.h"
 #include "tests/scenarios/driver/World.h"
@@ -182,7 +183,7 @@ TEST_F(Scenario, FreshRunState) {
     EXPECT_FALSE(state.mergeBusy);
     EXPECT_FALSE(state.oggBusy);
     EXPECT_FALSE(state.fill.Running());
-    EXPECT_EQ(session.Expression(object, 0), 0);
+    EXPECT_EQ(session.Expression(object, tornello::kGetGeneratingStatus), 0);
     session.EndApp();
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "extension/ActionCodes.h"
 #include "playback/RunState.h"
 #include "simhost/SoundFormatRegistry.h"
 #include "tests/scenarios/driver/WavFixture.h"
@@ -20,7 +21,7 @@ constexpr int32_t kNoMarker = 0;
 void Mark(Session::RunObject* object, int32_t marker) { object->State()->introSample = marker; }
 int32_t MarkerOf(Session::RunObject* object) { return object->State()->introSample; }
 
-constexpr int kTornelloPreLoad = 3;
+using tornello::kTornelloPreLoad;
 
 class StoreScenario : public Scenario {
 protected:

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "extension/ActionCodes.h"
 #include "simhost/Session.h"
 #include "simhost/SimServices.h"
 #include "simhost/SoundFormatRegistry.h"
@@ -73,7 +74,7 @@ TEST(ModuleUnloadWin32, FramesThenUnloadLeaveNoThreadBehind) {
             for (int frame = 0; frame < 100; ++frame) {
                 simhost::Session::RunObject* object =
                     session.CreateRunObject(u"music", frame % 2 == 0);
-                session.RunAction(object, 0,
+                session.RunAction(object, tornello::kPlayTornello,
                                   {simhost::SampleParam(introHandle),
                                    simhost::SampleParam(loopHandle), simhost::NumberParam(1),
                                    simhost::NumberParam(0)});

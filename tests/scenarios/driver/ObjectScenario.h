@@ -3,16 +3,15 @@
 // that merge, convert and import samples.
 #pragma once
 
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "playback/RunState.h"
 #include "simhost/PcmLayout.h"
 #include "simhost/SoundFormatRegistry.h"
 #include "tests/scenarios/driver/World.h"
+#include "tests/support/WorkersDone.h"
 
 namespace scenarios {
 
@@ -39,10 +38,7 @@ protected:
     // Waits until no worker of the object runs any more. Polls what the
     // worker leaves behind rather than guessing how long it takes.
     void AwaitWorkers() {
-        for (int poll = 0; poll < 120000 && State().activeWorkers.load() != 0; ++poll) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_EQ(State().activeWorkers.load(), 0) << "a worker did not finish";
+        ASSERT_TRUE(testsupport::WorkersDone(State())) << "a worker did not finish";
         EXPECT_FALSE(State().mergeBusy);
     }
 
