@@ -23,14 +23,13 @@ long Tell(void* user) { return static_cast<long>(Stream(user).position); }
 
 }  // namespace
 
-bool OggDecoder::OpenSource(MemoryStream& stream, uint64_t& frames) {
+bool OggDecoder::OpenSource(MemoryStream& stream) {
     stream.position = 0;
     const ov_callbacks callbacks{ReadFrom, SeekTo, nullptr, Tell};
     if (ov_open_callbacks(&stream, &file_, nullptr, 0, callbacks) != 0) return false;
     open_ = true;
     const vorbis_info* info = ov_info(&file_, -1);
-    const ogg_int64_t total = ov_pcm_total(&file_, -1);
-    if (info == nullptr || info->channels <= 0 || info->rate <= 0 || total < 0) {
+    if (info == nullptr || info->channels <= 0 || info->rate <= 0) {
         CloseSource();
         return false;
     }
@@ -38,6 +37,12 @@ bool OggDecoder::OpenSource(MemoryStream& stream, uint64_t& frames) {
     const uint32_t rate = static_cast<uint32_t>(info->rate);
     streamFormat = {1, channels, rate, rate * channels * 2u,
                     static_cast<uint16_t>(channels * 2), 16, 0};
+    return true;
+}
+
+bool OggDecoder::CountSourceFrames(uint64_t& frames) {
+    const ogg_int64_t total = ov_pcm_total(&file_, -1);
+    if (total < 0) return false;
     frames = static_cast<uint64_t>(total);
     return true;
 }
@@ -55,24 +60,6 @@ uint32_t OggDecoder::ReadSourceBytes(uint8_t* buffer, uint32_t size) {
     const int wanted = static_cast<int>(std::min<uint32_t>(size, INT_MAX));
     const long got = ov_read(&file_, reinterpret_cast<char*>(buffer), wanted, 0, 2, 1, &section);
     return got > 0 ? static_cast<uint32_t>(got) : 0;
-}
-
-size_t OggDecoder::ReadSourceFloats(float* buffer, size_t frames) {
-    if (!open_) return 0;
-    float** pcm = nullptr;
-    int section = 0;
-    const int wanted = static_cast<int>(std::min<size_t>(frames, INT_MAX));
-    const long got = ov_read_float(&file_, &pcm, wanted, &section);
-    if (got <= 0) return 0;
-    // A chained stream may change its channel count: missing channels are
-    // silent, extra ones dropped.
-    const vorbis_info* info = ov_info(&file_, section);
-    const int present = info == nullptr ? 0 : info->channels;
-    const int channels = streamFormat.channels;
-    for (long f = 0; f < got; ++f) {
-        for (int c = 0; c < channels; ++c) buffer[f * channels + c] = c < present ? pcm[c][f] : 0;
-    }
-    return static_cast<size_t>(got);
 }
 
 }  // namespace simhost

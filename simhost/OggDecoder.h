@@ -1,7 +1,9 @@
 // The simulated host's "ogg" decoder, on libvorbisfile (the library the
 // module itself uses for Ogg Vorbis), reading through callbacks over the
 // memory stream. Its stream format is PCM 16-bit at the stream's rate and
-// channel count, as the first logical stream describes it.
+// channel count, as the first logical stream describes it (the links of a
+// chained stream are delivered as libvorbisfile decodes them); libvorbisfile
+// tells the length at Open from the last page's position, without decoding.
 #pragma once
 
 #include <vorbis/vorbisfile.h>
@@ -11,13 +13,16 @@
 namespace simhost {
 
 class OggDecoder final : public StreamDecoder {
+public:
+    explicit OggDecoder(DecodeMode mode) : StreamDecoder(mode) {}
+
 private:
     ~OggDecoder() override = default;
-    bool OpenSource(MemoryStream& stream, uint64_t& frames) override;
+    bool OpenSource(MemoryStream& stream) override;
+    bool CountSourceFrames(uint64_t& frames) override;
     void CloseSource() override;
     bool RewindSource() override;
     uint32_t ReadSourceBytes(uint8_t* buffer, uint32_t size) override;
-    size_t ReadSourceFloats(float* buffer, size_t frames) override;
 
     OggVorbis_File file_{};
     bool open_ = false;

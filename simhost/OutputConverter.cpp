@@ -56,7 +56,12 @@ size_t OutputConverter::SoxrInput(void* self, const void** data, size_t requeste
 }
 
 size_t OutputConverter::PullMixed() {
-    const size_t frames = source_(input_.data(), kChunkFrames);
+    size_t frames = 0;
+    while (frames < kChunkFrames) {
+        const size_t got = source_(input_.data() + frames * inChannels_, kChunkFrames - frames);
+        if (got == 0) break;
+        frames += got;
+    }
     const float* in = input_.data();
     float* out = mixed_.data();
     for (size_t f = 0; f < frames; ++f, in += inChannels_, out += outChannels_) {

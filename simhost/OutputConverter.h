@@ -6,6 +6,11 @@
 // interface that streams in chunks, so that a long sample is converted in
 // little memory; dither is off so that the output is reproducible.
 // Samples are rounded to nearest and clipped to 16 bits.
+//
+// The output does not depend on how it is read: the source is taken in
+// full chunks of kChunkFrames (however many frames each call of the source
+// gives) and libsoxr is asked for blocks of kChunkFrames, kept until the
+// caller has taken them, so reads of any sizes see the bytes of one read.
 #pragma once
 
 #include <cstddef>
@@ -42,7 +47,8 @@ private:
     static constexpr size_t kChunkFrames = 4096;
     static size_t SoxrInput(void* self, const void** data, size_t requested);
 
-    // Reads and mixes up to kChunkFrames frames into mixed_; returns the count.
+    // Reads and mixes kChunkFrames frames into mixed_, fewer only at the
+    // end of the source; returns the count.
     size_t PullMixed();
     // Refills pending_ with the next chunk of output; false at the end.
     bool Produce();

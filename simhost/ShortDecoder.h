@@ -1,7 +1,9 @@
 // A decoder for tests that promises more than it delivers: GetDataSize
 // answers `promisedBytes` of PCM 44100 Hz mono 16-bit, but the reads stop
 // after `deliveredBytes`. The bytes it delivers are never zero (1, 2, ...
-// 255, 1, ...), so that what was not delivered shows as zeros.
+// 255, 1, ...), so that what was not delivered shows as zeros. It always
+// streams: only a decoder that decodes as it is read can announce a size
+// its reads then fall short of.
 #pragma once
 
 #include "simhost/StreamDecoder.h"
@@ -17,11 +19,11 @@ public:
 
 private:
     ~ShortDecoder() override = default;
-    bool OpenSource(MemoryStream& stream, uint64_t& frames) override;
+    bool OpenSource(MemoryStream& stream) override;
+    bool CountSourceFrames(uint64_t& frames) override;
     void CloseSource() override {}
     bool RewindSource() override;
     uint32_t ReadSourceBytes(uint8_t* buffer, uint32_t size) override;
-    size_t ReadSourceFloats(float* buffer, size_t frames) override;
 
     uint32_t promised_;
     uint32_t delivered_;

@@ -6,18 +6,20 @@
 
 namespace simhost {
 
-SoundFormatRegistry::Factory SoundFormatRegistry::DecoderFor(std::u16string_view typeName) {
-    if (typeName == u"wav") return [] { return new WavDecoder; };
-    if (typeName == u"ogg") return [] { return new OggDecoder; };
-    if (typeName == u"mp3") return [] { return new Mp3Decoder; };
+SoundFormatRegistry::Factory SoundFormatRegistry::DecoderFor(std::u16string_view typeName,
+                                                              DecodeMode mode) {
+    if (typeName == u"wav") return [mode] { return new WavDecoder(mode); };
+    if (typeName == u"ogg") return [mode] { return new OggDecoder(mode); };
+    if (typeName == u"mp3") return [mode] { return new Mp3Decoder(mode); };
     return {};
 }
 
-SoundFormatRegistry::SoundFormatRegistry(std::initializer_list<std::u16string_view> typeNames)
+SoundFormatRegistry::SoundFormatRegistry(std::initializer_list<std::u16string_view> typeNames,
+                                         DecodeMode mode)
     : SoundFormatRegistry([&] {
           std::vector<Entry> entries;
           for (std::u16string_view name : typeNames) {
-              entries.push_back({std::u16string(name), DecoderFor(name)});
+              entries.push_back({std::u16string(name), DecoderFor(name, mode)});
           }
           return entries;
       }()) {}
@@ -27,9 +29,9 @@ SoundFormatRegistry::SoundFormatRegistry(std::vector<Entry> entries)
     for (const Entry& entry : entries_) records_.push_back({entry.typeName.c_str()});
 }
 
-std::unique_ptr<SoundFormatRegistry> SoundFormatRegistry::Standard() {
+std::unique_ptr<SoundFormatRegistry> SoundFormatRegistry::Standard(DecodeMode mode) {
     return std::make_unique<SoundFormatRegistry>(
-        std::initializer_list<std::u16string_view>{u"aiff", u"wav", u"ogg", u"mp3"});
+        std::initializer_list<std::u16string_view>{u"aiff", u"wav", u"ogg", u"mp3"}, mode);
 }
 
 bool SoundFormatRegistry::Valid(int32_t position) const {

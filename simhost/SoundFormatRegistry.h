@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/HostRuntime.h"
+#include "simhost/DecodeMode.h"
 #include "simhost/SimDecoder.h"
 
 namespace simhost {
@@ -26,8 +27,9 @@ public:
     };
 
     // Entries named "wav", "ogg" and "mp3" decode with WavDecoder,
-    // OggDecoder and Mp3Decoder; other names make no decoder.
-    explicit SoundFormatRegistry(std::initializer_list<std::u16string_view> typeNames);
+    // OggDecoder and Mp3Decoder, all in `mode`; other names make no decoder.
+    explicit SoundFormatRegistry(std::initializer_list<std::u16string_view> typeNames,
+                                 DecodeMode mode = kDefaultDecodeMode);
     explicit SoundFormatRegistry(std::vector<Entry> entries);
     ~SoundFormatRegistry() = default;
     SoundFormatRegistry(const SoundFormatRegistry&) = delete;
@@ -35,9 +37,9 @@ public:
 
     // The usual arrangement: a format without a decoder here at position 0,
     // then "wav", "ogg" and "mp3".
-    static std::unique_ptr<SoundFormatRegistry> Standard();
+    static std::unique_ptr<SoundFormatRegistry> Standard(DecodeMode mode = kDefaultDecodeMode);
     // The decoder of the simulated host for a type name, or an empty factory.
-    static Factory DecoderFor(std::u16string_view typeName);
+    static Factory DecoderFor(std::u16string_view typeName, DecodeMode mode = kDefaultDecodeMode);
 
     int32_t FormatCount() override;
     tornello::HostSoundDecoder* CreateDecoder(int32_t position) override;

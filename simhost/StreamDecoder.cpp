@@ -2,16 +2,18 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <new>
 
 #include "simhost/OutputConverter.h"
+#include "simhost/PcmToFloat.h"
 
 namespace simhost {
 
 std::atomic<int> StreamDecoder::live_{0};
 
-StreamDecoder::StreamDecoder() { ++live_; }
+StreamDecoder::StreamDecoder(DecodeMode mode) : mode_(mode) { ++live_; }
 
 StreamDecoder::~StreamDecoder() { --live_; }
 
@@ -26,22 +28,44 @@ int32_t StreamDecoder::Open(tornello::HostMemStream* stream) {
     Close();
     if (stream == nullptr) return 0;
     try {
-        open_ = OpenSource(*StreamIn(stream), frames_);
+        sourceOpen_ = OpenSource(*StreamIn(stream));
+        const uint16_t frameBytes = streamFormat.blockAlign;
+        if (sourceOpen_ && frameBytes != 0 && frameBytes <= kChunkBytes) {
+            open_ = mode_ == DecodeMode::kAtOpen ? DecodeWhole() : CountSourceFrames(frames_);
+        }
     } catch (...) {
         open_ = false;
     }
     if (!open_) {
-        frames_ = 0;
+        Close();
         streamFormat = {};
     }
     return open_ ? 1 : 0;
 }
 
+bool StreamDecoder::DecodeWhole() {
+    std::vector<uint8_t> whole;
+    while (Refill()) whole.insert(whole.end(), pcm_.begin(), pcm_.begin() + pcmEnd_);
+    CloseSource();
+    sourceOpen_ = false;
+    whole.resize(whole.size() - whole.size() % streamFormat.blockAlign);
+    frames_ = whole.size() / streamFormat.blockAlign;
+    pcm_ = std::move(whole);
+    pcmRead_ = 0;
+    pcmEnd_ = pcm_.size();
+    return true;
+}
+
 void StreamDecoder::Close() {
     converter_.reset();
-    if (open_) CloseSource();
+    if (sourceOpen_) CloseSource();
+    sourceOpen_ = false;
     open_ = false;
     frames_ = 0;
+    pcm_ = {};
+    staging_ = {};
+    pcmRead_ = 0;
+    pcmEnd_ = 0;
 }
 
 bool StreamDecoder::HasOutputFormat() const {
@@ -62,19 +86,57 @@ uint32_t StreamDecoder::GetDataSize() {
 
 void StreamDecoder::SetPosition(uint32_t) {
     converter_.reset();
-    if (open_) RewindSource();
+    pcmRead_ = 0;
+    if (mode_ == DecodeMode::kStreaming) {
+        pcmEnd_ = 0;
+        if (sourceOpen_) RewindSource();
+    }
+}
+
+bool StreamDecoder::Refill() {
+    pcm_.resize(kChunkBytes);
+    pcmRead_ = 0;
+    pcmEnd_ = sourceOpen_ ? ReadSourceBytes(pcm_.data(), kChunkBytes) : 0;
+    return pcmEnd_ != 0;
+}
+
+uint32_t StreamDecoder::Pull(uint8_t* buffer, uint32_t size) {
+    uint32_t done = 0;
+    while (done < size) {
+        if (pcmRead_ == pcmEnd_) {
+            if (mode_ == DecodeMode::kAtOpen || !sourceOpen_) break;
+            // A chunk or more still wanted: decoded straight into the
+            // caller's buffer, without a copy.
+            if (size - done >= kChunkBytes) {
+                const uint32_t count = ReadSourceBytes(buffer + done, size - done);
+                if (count == 0) break;
+                done += count;
+                continue;
+            }
+            if (!Refill()) break;
+        }
+        const size_t count = std::min<size_t>(size - done, pcmEnd_ - pcmRead_);
+        std::memcpy(buffer + done, pcm_.data() + pcmRead_, count);
+        pcmRead_ += count;
+        done += static_cast<uint32_t>(count);
+    }
+    return done;
+}
+
+size_t StreamDecoder::PullFloats(float* buffer, size_t frames) {
+    const size_t frameBytes = streamFormat.blockAlign;
+    staging_.resize(frames * frameBytes);
+    const size_t got = Pull(staging_.data(), static_cast<uint32_t>(staging_.size())) / frameBytes;
+    PcmToFloat(staging_.data(), got * streamFormat.channels, streamFormat.formatTag,
+               streamFormat.bitsPerSample, buffer);
+    return got;
 }
 
 int32_t StreamDecoder::Read(void* buffer, uint32_t size, uint32_t* bytesRead) {
     uint32_t done = 0;
     if (open_ && buffer != nullptr) {
         try {
-            auto* bytes = static_cast<uint8_t*>(buffer);
-            while (done < size) {
-                const uint32_t count = ReadSourceBytes(bytes + done, size - done);
-                if (count == 0) break;
-                done += count;
-            }
+            done = Pull(static_cast<uint8_t*>(buffer), size);
         } catch (...) {
         }
     }
@@ -91,18 +153,21 @@ void StreamDecoder::SetOutputFormat(const tornello::HostFormatRecord* format) {
 int32_t StreamDecoder::ReadConverted(void* buffer, uint32_t size, uint32_t* bytesRead) {
     if (!HasOutputFormat()) return Read(buffer, size, bytesRead);
     uint32_t done = 0;
-    if (open_ && buffer != nullptr) {
+    // Copies: the format records are packed, and make_unique takes its
+    // arguments by reference.
+    const uint16_t inChannels = streamFormat.channels;
+    const uint16_t inBits = streamFormat.bitsPerSample;
+    const bool readable = FloatReadable(streamFormat.formatTag, inBits) &&
+                          streamFormat.blockAlign == inChannels * (inBits / 8);
+    if (open_ && readable && buffer != nullptr) {
         try {
             if (!converter_) {
-                // Copies: the format records are packed, and make_unique
-                // takes its arguments by reference.
-                const uint16_t inChannels = streamFormat.channels;
                 const uint32_t inRate = streamFormat.sampleRate;
                 const uint16_t outChannels = outputFormat.channels;
                 const uint32_t outRate = outputFormat.sampleRate;
                 const uint64_t frames = OutputConverter::OutputFrames(frames_, inRate, outRate);
                 converter_ = std::make_unique<OutputConverter>(
-                    [this](float* out, size_t count) { return ReadSourceFloats(out, count); },
+                    [this](float* out, size_t count) { return PullFloats(out, count); },
                     inChannels, inRate, outChannels, outRate, frames);
             }
             if (converter_->Ready()) done = converter_->Read(static_cast<uint8_t*>(buffer), size);

@@ -1,12 +1,17 @@
 // Base of the simulated host's sound decoders. A concrete decoder opens a
 // decoding library on the block of the host memory stream and delivers PCM
 // in its stream format; this base answers the host's decoder interface on
-// top of it:
+// top of it, decoding at Open or as it is read (DecodeMode):
 // - GetDataSize: the PCM bytes delivered in the current output format (the
 //   stream format until SetOutputFormat names a PCM 16-bit format);
 // - Read: stream-format PCM;
-// - ReadConverted: PCM in the output format, through OutputConverter
-//   (channel mix, and resampling by libsoxr where the rates differ).
+// - ReadConverted: PCM in the output format, made from the same
+//   stream-format PCM that Read delivers, through OutputConverter (channel
+//   mix, and resampling by libsoxr where the rates differ).
+// Both modes deliver the same bytes for any sizes of reads: the PCM is one
+// byte sequence, whether it was decoded at Open or is decoded chunk by
+// chunk, and the converter takes it in fixed chunks whatever the caller
+// asks for.
 // SetPosition rewinds to the start (the module only ever asks for 0).
 //
 // The module calls these across the host boundary, so none of them throws.
@@ -17,7 +22,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "simhost/DecodeMode.h"
 #include "simhost/MemoryStream.h"
 #include "simhost/SimDecoder.h"
 
@@ -41,32 +48,53 @@ public:
     void SetOutputFormat(const tornello::HostFormatRecord* format) final;
     int32_t ReadConverted(void* buffer, uint32_t size, uint32_t* bytesRead) final;
 
+    DecodeMode Mode() const { return mode_; }
+
     // Decoders created and not yet released, over all threads: tests check
     // that every one was released.
     static int Live();
 
+    // The most PCM a streaming decoder holds beyond the caller's buffer.
+    static constexpr uint32_t kChunkBytes = 16384;
+
 protected:
-    StreamDecoder();
+    explicit StreamDecoder(DecodeMode mode);
     virtual ~StreamDecoder();
 
-    // Opens the library on the stream's block, fills streamFormat and
-    // returns the number of frames, or false when the block is not
-    // readable.
-    virtual bool OpenSource(MemoryStream& stream, uint64_t& frames) = 0;
+    // Opens the library on the stream's block and fills streamFormat (PCM
+    // or float that PcmToFloat reads); false when the block is not
+    // readable. The stream stays attached until the decoder is closed.
+    virtual bool OpenSource(MemoryStream& stream) = 0;
+    // The frames the opened source announces, for a streaming decoder;
+    // false when it cannot tell.
+    virtual bool CountSourceFrames(uint64_t& frames) = 0;
     virtual void CloseSource() = 0;
     // Back to the first frame.
     virtual bool RewindSource() = 0;
-    // Up to `size` bytes of stream-format PCM; returns the count, 0 at the end.
+    // Up to `size` bytes of stream-format PCM, `size` at least one frame;
+    // returns the count, 0 at the end.
     virtual uint32_t ReadSourceBytes(uint8_t* buffer, uint32_t size) = 0;
-    // Up to `frames` frames as interleaved floats of full scale 1.0; returns
-    // the frames read, 0 at the end.
-    virtual size_t ReadSourceFloats(float* buffer, size_t frames) = 0;
 
 private:
     bool HasOutputFormat() const;
+    // Decodes the whole source into pcm_ and closes it.
+    bool DecodeWhole();
+    // Up to `size` bytes of the stream-format PCM from the read position on.
+    uint32_t Pull(uint8_t* buffer, uint32_t size);
+    // The next chunk into pcm_ (streaming); false at the end.
+    bool Refill();
+    // Up to `frames` frames as interleaved floats, for the converter.
+    size_t PullFloats(float* buffer, size_t frames);
 
+    const DecodeMode mode_;
     bool open_ = false;
+    bool sourceOpen_ = false;
     uint64_t frames_ = 0;
+    // At open: the whole PCM. Streaming: the chunk decoded last.
+    std::vector<uint8_t> pcm_;
+    size_t pcmRead_ = 0;  // bytes of pcm_ delivered
+    size_t pcmEnd_ = 0;   // bytes of pcm_ that hold PCM
+    std::vector<uint8_t> staging_;  // stream-format bytes on their way to floats
     std::unique_ptr<OutputConverter> converter_;
     static std::atomic<int> live_;
 };

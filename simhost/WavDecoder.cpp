@@ -40,13 +40,14 @@ Encoding RawEncoding(const SF_INFO& info) {
         case SF_FORMAT_PCM_24: return {1, 24};
         case SF_FORMAT_PCM_32: return {1, 32};
         case SF_FORMAT_FLOAT: return {3, 32};
+        case SF_FORMAT_DOUBLE: return {3, 64};
         default: return {0, 0};
     }
 }
 
 }  // namespace
 
-bool WavDecoder::OpenSource(MemoryStream& stream, uint64_t& frames) {
+bool WavDecoder::OpenSource(MemoryStream& stream) {
     static SF_VIRTUAL_IO io{FileLength, SeekTo, ReadFrom, NoWrite, Tell};
     stream.position = 0;
     info_ = {};
@@ -69,6 +70,10 @@ bool WavDecoder::OpenSource(MemoryStream& stream, uint64_t& frames) {
                     blockAlign,
                     encoding.bits,
                     0};
+    return true;
+}
+
+bool WavDecoder::CountSourceFrames(uint64_t& frames) {
     frames = static_cast<uint64_t>(info_.frames);
     return true;
 }
@@ -88,8 +93,9 @@ uint32_t WavDecoder::ReadSourceBytes(uint8_t* buffer, uint32_t size) {
     if (frames == 0) return 0;
     sf_count_t got = 0;
     if (raw_) {
+        // A file that ends inside a frame leaves that part frame out.
         got = sf_read_raw(file_, buffer, static_cast<sf_count_t>(frames) * frameBytes);
-        return got > 0 ? static_cast<uint32_t>(got) : 0;
+        return got > 0 ? static_cast<uint32_t>(got - got % frameBytes) : 0;
     }
     short samples[4096];
     const uint32_t chunkFrames = std::min<uint32_t>(frames, 4096 / streamFormat.channels);
@@ -98,12 +104,6 @@ uint32_t WavDecoder::ReadSourceBytes(uint8_t* buffer, uint32_t size) {
     if (got <= 0) return 0;
     std::memcpy(buffer, samples, static_cast<size_t>(got) * frameBytes);
     return static_cast<uint32_t>(got) * frameBytes;
-}
-
-size_t WavDecoder::ReadSourceFloats(float* buffer, size_t frames) {
-    if (file_ == nullptr) return 0;
-    const sf_count_t got = sf_readf_float(file_, buffer, static_cast<sf_count_t>(frames));
-    return got > 0 ? static_cast<size_t>(got) : 0;
 }
 
 }  // namespace simhost

@@ -1,9 +1,9 @@
 // The simulated host's "wav" decoder, on libsndfile: a maintained reader of
 // every WAV variant that authors put in a bank (PCM 8/16/24/32-bit, float,
 // WAVE_FORMAT_EXTENSIBLE, extra chunks), which reads through callbacks over
-// the memory stream and converts any of them to float for the converting
-// read. Raw little-endian PCM and float data are delivered as stored;
-// other encodings (ADPCM, u-law, ...) as PCM 16-bit.
+// the memory stream. Raw little-endian PCM and float data are delivered as
+// stored; other encodings (ADPCM, u-law, ...) as PCM 16-bit. The header
+// announces the length, so a streaming decoder knows it at Open.
 #pragma once
 
 #include <sndfile.h>
@@ -13,13 +13,16 @@
 namespace simhost {
 
 class WavDecoder final : public StreamDecoder {
+public:
+    explicit WavDecoder(DecodeMode mode) : StreamDecoder(mode) {}
+
 private:
     ~WavDecoder() override = default;
-    bool OpenSource(MemoryStream& stream, uint64_t& frames) override;
+    bool OpenSource(MemoryStream& stream) override;
+    bool CountSourceFrames(uint64_t& frames) override;
     void CloseSource() override;
     bool RewindSource() override;
     uint32_t ReadSourceBytes(uint8_t* buffer, uint32_t size) override;
-    size_t ReadSourceFloats(float* buffer, size_t frames) override;
 
     SNDFILE* file_ = nullptr;
     SF_INFO info_{};
