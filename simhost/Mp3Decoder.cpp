@@ -44,6 +44,7 @@ mpg123_handle* NewHandle() {
 }  // namespace
 
 bool Mp3Decoder::OpenSource(MemoryStream& stream) {
+    stream_ = &stream;
     stream.position = 0;
     handle_ = NewHandle();
     if (handle_ == nullptr) return false;
@@ -79,8 +80,13 @@ void Mp3Decoder::CloseSource() {
     handle_ = nullptr;
 }
 
+// Opened again rather than sought: libmpg123's seek back to the first
+// sample does not give the first decode's bytes everywhere (in the i686
+// build, once part of the stream was decoded, they differ within the first
+// two milliseconds), and a new handle decodes as the first one did.
 bool Mp3Decoder::RewindSource() {
-    return handle_ != nullptr && mpg123_seek(handle_, 0, SEEK_SET) == 0;
+    CloseSource();
+    return stream_ != nullptr && OpenSource(*stream_);
 }
 
 uint32_t Mp3Decoder::ReadSourceBytes(uint8_t* buffer, uint32_t size) {

@@ -24,6 +24,7 @@ private:
     bool RewindSource() override;
     uint32_t ReadSourceBytes(uint8_t* buffer, uint32_t size) override;
 
+    MemoryStream* stream_ = nullptr;
     mpg123_handle* handle_ = nullptr;
 };
 

@@ -60,6 +60,7 @@ void StreamDecoder::Close() {
     converter_.reset();
     if (sourceOpen_) CloseSource();
     sourceOpen_ = false;
+    sourceRead_ = false;
     open_ = false;
     frames_ = 0;
     pcm_ = {};
@@ -89,14 +90,23 @@ void StreamDecoder::SetPosition(uint32_t) {
     pcmRead_ = 0;
     if (mode_ == DecodeMode::kStreaming) {
         pcmEnd_ = 0;
-        if (sourceOpen_) RewindSource();
+        // A source not read from since it was opened or rewound is at its
+        // first frame already (the module sets the position right after
+        // Open), and a rewind can cost as much as the Open.
+        if (sourceOpen_ && sourceRead_) RewindSource();
+        sourceRead_ = false;
     }
+}
+
+uint32_t StreamDecoder::ReadSource(uint8_t* buffer, uint32_t size) {
+    sourceRead_ = true;
+    return ReadSourceBytes(buffer, size);
 }
 
 bool StreamDecoder::Refill() {
     pcm_.resize(kChunkBytes);
     pcmRead_ = 0;
-    pcmEnd_ = sourceOpen_ ? ReadSourceBytes(pcm_.data(), kChunkBytes) : 0;
+    pcmEnd_ = sourceOpen_ ? ReadSource(pcm_.data(), kChunkBytes) : 0;
     return pcmEnd_ != 0;
 }
 
@@ -108,7 +118,7 @@ uint32_t StreamDecoder::Pull(uint8_t* buffer, uint32_t size) {
             // A chunk or more still wanted: decoded straight into the
             // caller's buffer, without a copy.
             if (size - done >= kChunkBytes) {
-                const uint32_t count = ReadSourceBytes(buffer + done, size - done);
+                const uint32_t count = ReadSource(buffer + done, size - done);
                 if (count == 0) break;
                 done += count;
                 continue;

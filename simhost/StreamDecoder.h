@@ -81,6 +81,8 @@ private:
     bool DecodeWhole();
     // Up to `size` bytes of the stream-format PCM from the read position on.
     uint32_t Pull(uint8_t* buffer, uint32_t size);
+    // ReadSourceBytes, noting that the source has moved from its start.
+    uint32_t ReadSource(uint8_t* buffer, uint32_t size);
     // The next chunk into pcm_ (streaming); false at the end.
     bool Refill();
     // Up to `frames` frames as interleaved floats, for the converter.
@@ -89,6 +91,7 @@ private:
     const DecodeMode mode_;
     bool open_ = false;
     bool sourceOpen_ = false;
+    bool sourceRead_ = false;  // read from since it was opened or rewound
     uint64_t frames_ = 0;
     // At open: the whole PCM. Streaming: the chunk decoded last.
     std::vector<uint8_t> pcm_;

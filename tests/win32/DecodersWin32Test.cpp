@@ -1,6 +1,8 @@
 // The simulated host's decoders as the wine test host builds them, on the
 // cross-built libsndfile, libsoxr and libmpg123: a WAV brought to 44100 Hz
-// mono 16-bit, and an MP3 made of silent frames decoded at its own format.
+// mono 16-bit, an MP3 made of silent frames decoded at its own format, and
+// both decode modes giving the same bytes (libmpg123 reading through
+// callbacks with its 32-bit offsets here).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +16,8 @@
 #include "simhost/SimServices.h"
 #include "simhost/SoundFormatRegistry.h"
 #include "simhost/StreamDecoder.h"
+#include "tests/scenarios/driver/SoundFixtures.h"
+#include "tests/support/DecoderReads.h"
 
 namespace {
 
@@ -117,6 +121,43 @@ TEST(DecodersWin32, Mp3KeepsItsOwnFormat) {
     EXPECT_EQ(decoded.format.bitsPerSample, 16);
     EXPECT_GE(decoded.pcm.size(), 4u * 1152 * 18);
     for (uint8_t byte : decoded.pcm) ASSERT_EQ(byte, 0);
+}
+
+// The native unit tests hold every read pattern against the others; here,
+// the module's one read and odd reads after a rewind, in both modes.
+TEST(DecodersWin32, BothDecodeModesDeliverTheSameBytes) {
+    using simhost::DecodeMode;
+    using testsupport::PcmRead;
+    using testsupport::ReadThroughDecoder;
+    const struct {
+        const char* what;
+        std::u16string type;
+        std::vector<uint8_t> image;
+    } cases[] = {
+        {"wav 48000 stereo", u"wav", StereoWav48k(24000)},
+        {"ogg 48000 stereo", u"ogg", scenarios::FixtureFile("pair-ogg48-intro-long.ogg")},
+        {"mp3 44100 stereo", u"mp3", scenarios::FixtureFile("pair-mp344-intro-long.mp3")},
+    };
+    const testsupport::ReadPattern whole{"one read of GetDataSize", {}};
+    const testsupport::ReadPattern odd{"5001 bytes, SetPosition(0), reads of 999 and 3", {999, 3},
+                                       5001};
+    for (const auto& c : cases) {
+        for (const PcmRead read : {PcmRead::kPlain, PcmRead::kConverted}) {
+            SCOPED_TRACE(std::string(c.what) +
+                         (read == PcmRead::kPlain ? ", Read" : ", ReadConverted"));
+            const auto reference =
+                ReadThroughDecoder(DecodeMode::kAtOpen, c.type, c.image, read, whole);
+            ASSERT_GT(reference.dataSize, simhost::StreamDecoder::kChunkBytes);
+            EXPECT_EQ(reference.pcm.size(), reference.dataSize);
+            for (const auto& pattern : {whole, odd}) {
+                const auto streaming =
+                    ReadThroughDecoder(DecodeMode::kStreaming, c.type, c.image, read, pattern);
+                EXPECT_EQ(streaming.dataSize, reference.dataSize) << pattern.name;
+                EXPECT_TRUE(streaming.pcm == reference.pcm) << pattern.name;
+            }
+        }
+    }
+    EXPECT_EQ(simhost::StreamDecoder::Live(), 0);
 }
 
 }  // namespace
