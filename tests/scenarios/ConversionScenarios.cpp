@@ -36,7 +36,7 @@ std::vector<int16_t> Samples(const std::vector<uint8_t>& pcm) {
 class Conversion : public Scenario {
 protected:
     void SetUp() override {
-        UseRegistry(SoundFormatRegistry::Standard());
+        UseRegistry(SoundFormatRegistry::Standard(ScenarioDecodeMode()));
         session.StartApp();
         object = session.CreateRunObject(u"music", false);
     }
@@ -221,7 +221,8 @@ TEST_F(Conversion, OtherKindsOfImageAreLeftAsTheyAre) {
 
 TEST_F(Conversion, ARegistryWithWavAtPositionZeroLeavesWavSamplesAlone) {
     UseRegistry(std::make_unique<SoundFormatRegistry>(
-        std::initializer_list<std::u16string_view>{u"wav", u"ogg", u"mp3", u"wav"}));
+        std::initializer_list<std::u16string_view>{u"wav", u"ogg", u"mp3", u"wav"},
+        ScenarioDecodeMode()));
     const auto wav = PcmWav(2, 44100, Sine(2, 44100, 1000, 441, 0.5));
     const int32_t wavSample = Add(wav);
     PreLoadAsIntro(wavSample);

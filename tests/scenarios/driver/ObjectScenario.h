@@ -1,6 +1,6 @@
 // A scenario around one run object of a running application, with the
-// standard sound-format registry installed: the ground of the scenarios
-// that merge, convert and import samples.
+// standard sound-format registry installed (in the scenarios' decode mode):
+// the ground of the scenarios that merge, convert and import samples.
 #pragma once
 
 #include <memory>
@@ -57,7 +57,7 @@ protected:
     }
 
     std::unique_ptr<simhost::SoundFormatRegistry> registry =
-        simhost::SoundFormatRegistry::Standard();
+        simhost::SoundFormatRegistry::Standard(ScenarioDecodeMode());
     simhost::Session::RunObject* object = nullptr;
 };
 

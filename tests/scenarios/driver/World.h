@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "simhost/DecodeMode.h"
 #include "simhost/HostRecords.h"
 #include "simhost/Session.h"
 #include "simhost/SimHost.h"
@@ -24,6 +25,11 @@ struct World {
 std::unique_ptr<World> MakeWorld();
 // "native" or "win32".
 const char* DriverName();
+// How the decoders of the registries that scenarios install decode: as
+// TORNELLO_DECODE_MODE says ("at-open" or "streaming"), by default as the
+// simulated host's default. ctest runs the conversion and listener
+// scenarios once more in the other mode.
+simhost::DecodeMode ScenarioDecodeMode();
 
 class Scenario : public ::testing::Test {
 protected:
