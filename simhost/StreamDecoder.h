@@ -48,13 +48,13 @@ public:
     void SetOutputFormat(const tornello::HostFormatRecord* format) final;
     int32_t ReadConverted(void* buffer, uint32_t size, uint32_t* bytesRead) final;
 
-    DecodeMode Mode() const { return mode_; }
-
     // Decoders created and not yet released, over all threads: tests check
     // that every one was released.
     static int Live();
 
-    // The most PCM a streaming decoder holds beyond the caller's buffer.
+    // The most stream-format PCM a streaming decoder decodes ahead of the
+    // caller (the converting read holds a few chunks of OutputConverter's
+    // own besides).
     static constexpr uint32_t kChunkBytes = 16384;
 
 protected:
@@ -83,7 +83,7 @@ private:
     uint32_t Pull(uint8_t* buffer, uint32_t size);
     // ReadSourceBytes, noting that the source has moved from its start.
     uint32_t ReadSource(uint8_t* buffer, uint32_t size);
-    // The next chunk into pcm_ (streaming); false at the end.
+    // The next chunk of the source into pcm_; false at the end.
     bool Refill();
     // Up to `frames` frames as interleaved floats, for the converter.
     size_t PullFloats(float* buffer, size_t frames);
