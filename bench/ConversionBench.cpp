@@ -5,6 +5,8 @@
 // image); then the same for a 48 kHz file, resampled as well (sox with
 // -r 44100). The files for sox go to a private temporary directory
 // (mkdtemp), removed at the end, so that two runs at once never share one.
+// Last, what the conversion's decoders cost to start, decoding at Open
+// against streaming (bench/DecoderStartFigures.h).
 // Prints figures; passes or fails nothing.
 #include <algorithm>
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/DecoderStartFigures.h"
 #include "host/Records.h"
 #include "simhost/SimHost.h"
 #include "simhost/SoundFormatRegistry.h"
@@ -136,5 +139,6 @@ int main() {
     // The case the target is set for, then one that resamples as well.
     if (!RunCase(44100, "-D -c 1")) return 1;
     if (!RunCase(48000, "-D -c 1 -r 44100")) return 1;
+    bench::PrintDecoderStartFigures(kRuns);
     return 0;
 }
