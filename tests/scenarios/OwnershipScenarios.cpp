@@ -35,10 +35,10 @@ class Ownership : public WorkerScenario {};
 
 // Where in the merge the destroy of a cycle lands.
 enum class DestroyAt {
-    kAtOnce,          // as PlayTornello returns
-    kInTheDecode,     // while the worker is held in its first decode
-    kAfterTheDecodes, // once both sources' decoders are made, a few yields later
-    kWhenPrimed,      // as soon as getGeneratingStatus shows the ring primed
+    kAtOnce,           // as PlayTornello returns
+    kInTheDecode,      // while the worker is held in its first decode
+    kAfterTheDecodes,  // once both sources' decoders are made, a few yields later
+    kWhenPrimed,       // as soon as getGeneratingStatus shows the ring primed
 };
 
 // Many cycles of create, PlayTornello and destroy, each destroy landing at
@@ -48,7 +48,7 @@ enum class DestroyAt {
 // Each cycle plays on a channel of its own, so that one cycle's stray music
 // cannot replace another's.
 TEST_F(Ownership, NoDestroyedObjectLeavesItsMusicPlaying) {
-    const int cycles = std::string(DriverName()) == "win32" ? 2000 : 2000;
+    constexpr int kCycles = 2000;  // about 3 s under wine, 2 s under the sanitizers
     std::mutex cycleMutex;
     Gate* cycleGate = nullptr;
     std::atomic<int> decodersMade{0};
@@ -69,13 +69,13 @@ TEST_F(Ownership, NoDestroyedObjectLeavesItsMusicPlaying) {
 
     // Most destroys come as the ring is primed, next to the play: the
     // narrowest place, and the one a destroy hits least by chance.
-    constexpr DestroyAt kPlaces[] = {DestroyAt::kAtOnce,     DestroyAt::kInTheDecode,
-                                     DestroyAt::kAfterTheDecodes, DestroyAt::kWhenPrimed,
-                                     DestroyAt::kWhenPrimed, DestroyAt::kWhenPrimed,
-                                     DestroyAt::kWhenPrimed, DestroyAt::kWhenPrimed};
+    constexpr DestroyAt kPlaces[] = {
+        DestroyAt::kAtOnce,     DestroyAt::kInTheDecode, DestroyAt::kAfterTheDecodes,
+        DestroyAt::kWhenPrimed, DestroyAt::kWhenPrimed,  DestroyAt::kWhenPrimed,
+        DestroyAt::kWhenPrimed, DestroyAt::kWhenPrimed};
     std::map<int32_t, size_t> playsAtDestroy;  // by channel
     std::map<DestroyAt, int> landed;
-    for (int cycle = 0; cycle < cycles; ++cycle) {
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
         const DestroyAt place = kPlaces[cycle % std::size(kPlaces)];
         const int32_t channel = 10 + cycle;
         Gate* gate = place == DestroyAt::kInTheDecode ? &NewGate(1) : nullptr;
@@ -100,9 +100,7 @@ TEST_F(Ownership, NoDestroyedObjectLeavesItsMusicPlaying) {
                 for (int spin = 0; spin < (cycle / 8) % 64; ++spin) std::this_thread::yield();
                 break;
             case DestroyAt::kWhenPrimed:
-                reached = PollUntil([&] {
-                    return Status(music) != 0 || played();
-                });
+                reached = PollUntil([&] { return Status(music) != 0 || played(); });
                 break;
         }
         ASSERT_TRUE(reached) << "cycle " << cycle << ": the merge neither went on nor played";
@@ -125,7 +123,7 @@ TEST_F(Ownership, NoDestroyedObjectLeavesItsMusicPlaying) {
     }
     EXPECT_EQ(lateStarts, 0) << "merged samples started after their object was destroyed";
     EXPECT_EQ(PlayingGenerated().size(), 0u)
-        << "of " << cycles << " destroyed objects; destroys before the play: at once "
+        << "of " << kCycles << " destroyed objects; destroys before the play: at once "
         << landed[DestroyAt::kAtOnce] << ", in the decode " << landed[DestroyAt::kInTheDecode]
         << ", after the decodes " << landed[DestroyAt::kAfterTheDecodes] << ", when primed "
         << landed[DestroyAt::kWhenPrimed];
