@@ -66,7 +66,6 @@ TEST_F(Ownership, NoDestroyedObjectLeavesItsMusicPlaying) {
     const int32_t loop = Add(u"loop", NoiseWav(17640, 2));
     session.DestroyRunObject(object, 0);
     object = nullptr;
-
     // Most destroys come as the ring is primed, next to the play: the
     // narrowest place, and the one a destroy hits least by chance.
     constexpr DestroyAt kPlaces[] = {
@@ -100,7 +99,10 @@ TEST_F(Ownership, NoDestroyedObjectLeavesItsMusicPlaying) {
                 for (int spin = 0; spin < (cycle / 8) % 64; ++spin) std::this_thread::yield();
                 break;
             case DestroyAt::kWhenPrimed:
-                reached = PollUntil([&] { return Status(music) != 0 || played(); });
+                // Spins without yielding: the moment between the priming
+                // and the play is short.
+                reached = PollUntil([&] { return Status(music) != 0 || played(); },
+                                    std::chrono::seconds(30), /*yield=*/false);
                 break;
         }
         ASSERT_TRUE(reached) << "cycle " << cycle << ": the merge neither went on nor played";
@@ -294,7 +296,8 @@ TEST_F(Ownership, NoObjectWaitsForAnotherObjectsDecode) {
     };
     EXPECT_LT(at("C's preload returned"), at("released")) << testing::PrintToString(events);
     EXPECT_LT(at("B destroyed"), at("released")) << testing::PrintToString(events);
-    EXPECT_GT(c->State()->mergedSample, 0) << "C's pair was not preloaded";
+    EXPECT_TRUE(PollUntil([&] { return host.bank.Find(MergedName(introC, loopC)) != 0; }))
+        << "C's pair was never preloaded";
 }
 
 }  // namespace

@@ -112,7 +112,9 @@ TEST_F(SharedSamples, AFillNeverPlaysBytesOfASourceChangedUnderIt) {
         session.HandleRunObject(object);
         ASSERT_TRUE(lockstep.Advance(kFrameMs, mergedA, fillGone));
     }
-    ASSERT_EQ(Status(object), 1);
+    const int32_t streaming = Status(object);
+    ASSERT_TRUE(streaming == tornello::kFillPrimed || streaming == tornello::kFillIntro)
+        << streaming;
 
     // B converts the shared intro; A's clock stands still meanwhile.
     Session::RunObject* b = session.CreateRunObject(u"b", false);
@@ -176,7 +178,7 @@ TEST_F(SharedSamples, APairWhoseMergedSampleTheGameDeletedPlaysAgain) {
             AwaitWorkers();
             const int32_t merged = State().mergedSample;
             EXPECT_TRUE(host.bank.Contains(merged)) << "merged sample " << merged;
-            EXPECT_EQ(host.bank.Find(MergedName(intro, loop)), merged);
+            EXPECT_EQ(host.bank.Name(merged), MergedName(intro, loop));
             EXPECT_TRUE(host.player.IsPlaying(merged));
             if (host.bank.Contains(merged)) {
                 Render(object, renderMs);

@@ -26,14 +26,15 @@ inline constexpr int kGetGeneratingStatus = 0;
 inline constexpr uint32_t kFrameMs = 16;
 
 // Polls `done` on the calling thread until it holds; false once `limit`
-// has passed. Yields rather than sleeps, so that a condition that holds
-// for a moment only is seen soon after it begins.
+// has passed. Yields (or, when asked, spins) rather than sleeps, so that a
+// condition that holds for a moment only is seen soon after it begins.
 template <typename Condition>
-bool PollUntil(Condition done, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+bool PollUntil(Condition done, std::chrono::milliseconds limit = std::chrono::seconds(30),
+               bool yield = true) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::yield();
+        if (yield) std::this_thread::yield();
     }
     return true;
 }
