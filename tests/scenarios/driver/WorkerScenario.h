@@ -26,15 +26,18 @@ inline constexpr int kGetGeneratingStatus = 0;
 inline constexpr uint32_t kFrameMs = 16;
 
 // Polls `done` on the calling thread until it holds; false once `limit`
-// has passed. Yields (or, when asked, spins) rather than sleeps, so that a
-// condition that holds for a moment only is seen soon after it begins.
+// has passed. Yields (or, when asked, mostly spins) rather than sleeps, so
+// that a condition that holds for a moment only is seen soon after it
+// begins.
 template <typename Condition>
 bool PollUntil(Condition done, std::chrono::milliseconds limit = std::chrono::seconds(30),
                bool yield = true) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
+    for (unsigned polls = 1; !done(); ++polls) {
         if (std::chrono::steady_clock::now() > deadline) return false;
-        if (yield) std::this_thread::yield();
+        // A spinning poll still lets a thread on the same processor run now
+        // and then.
+        if (yield || polls % 64 == 0) std::this_thread::yield();
     }
     return true;
 }
