@@ -160,16 +160,21 @@ struct World : simhost::native::LinkedHost {
     bool WorkersDone() { return object->State()->activeWorkers.load() == 0; }
 };
 
-// Allocations that `call` makes on the host's thread, all succeeding.
+// Allocations that `call` makes on the host's thread, all succeeding. The
+// call is made once before it is counted: what the module makes once for
+// the whole process (its list of workers, its record of the bank) is made
+// on its first use and is not part of any later call.
 size_t AllocationsOf(const std::function<void(World&)>& prepare,
                      const std::function<void(World&)>& call) {
     size_t count = 0;
-    AsTheHost("counting", [&](std::atomic<const char*>&) {
-        World world;
-        prepare(world);
-        count = RunWithFailure(world.host, 0, [&] { call(world); }).allocations;
-        world.session.EndApp();
-    });
+    for (int run = 0; run < 2; ++run) {
+        AsTheHost("counting", [&](std::atomic<const char*>&) {
+            World world;
+            prepare(world);
+            count = RunWithFailure(world.host, 0, [&] { call(world); }).allocations;
+            world.session.EndApp();
+        });
+    }
     return count;
 }
 
@@ -247,7 +252,7 @@ TEST(ThreadStartAllocation, AFailedWorkerStartLeavesNoWorkerBehind) {
                 auto world = std::make_unique<World>();
                 start.prepare(*world);
                 step = "the action with a failing allocation";
-                EXPECT_TRUE(RunWithFailure(world->host, k, [&] { start.call(*world); }).failed);
+                EXPECT_TRUE(RunWithFailure(world->host, k, [&] { start.call(*world); }).failed) << what;
 
                 step = "a later PlayTornello";
                 const size_t plays = world->host.player.PlayCalls().size();
