@@ -5,6 +5,12 @@
 // at 44.1 kHz: a WAV pair, an Ogg Vorbis pair (q5), an MP3 pair (192 kbit/s)
 // and one tagged Ogg Vorbis file for oggLoopTag and oggPreLoad.
 //
+// TornelloPreLoad of a short WAV pair on the host's thread is timed twice:
+// alone, and while another object's PlayTornello worker decodes the Ogg
+// pair (from the moment its worker has asked for its first decoder). The
+// second should cost the first: the host's thread waits for no other
+// object's decode.
+//
 // The same-pair restart (PlayTornello of the pair already playing, while its
 // fill runs) copies the whole ring (the loop's PCM) on the host's thread;
 // its time is given per MiB beside the copy alone (a memmove between the
@@ -18,6 +24,7 @@
 //
 //   build/native/bench/host_thread_bench [--runs N]   (N at least 5; 5 by default)
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +38,7 @@
 #include "extension/ActionCodes.h"
 #include "playback/RunState.h"
 #include "simhost/Session.h"
+#include "simhost/SoundFormatRegistry.h"
 #include "simhost/native/linked/LinkedHost.h"
 #include "tests/unit/AudioFixtures.h"
 
@@ -45,6 +53,7 @@ using tornello::kPlayTornello;
 using tornello::kOggLoopTag;
 using tornello::kOggPreLoad;
 using tornello::kTornelloPreLoad;
+constexpr uint32_t kShortSeconds = 5;  // the pair preloaded beside a decode
 
 constexpr int32_t kChannel = 1;
 
@@ -243,6 +252,53 @@ void RunTagged(const std::vector<uint8_t>& tagged, int runs) {
     table.Print();
 }
 
+// TornelloPreLoad of `shortPair` by a second object, alone and while the
+// first object's PlayTornello worker decodes `decoded` (an Ogg pair). The
+// registry tells when that worker has asked for its first Ogg decoder; the
+// preload starts then.
+void RunPreLoadBesideDecode(const Sources& shortPair, const Sources& decoded, int runs) {
+    Table table;
+    const std::string alone = "TornelloPreLoad, alone: host's thread";
+    const std::string beside = "TornelloPreLoad, another object decoding: host's thread";
+    for (int run = 0; run < runs; ++run) {
+        for (const bool decoding : {false, true}) {
+            World world;
+            std::atomic<bool> decoderMade{false};
+            auto ogg = simhost::SoundFormatRegistry::DecoderFor(u"ogg");
+            std::vector<simhost::SoundFormatRegistry::Entry> entries;
+            entries.push_back({u"aiff", {}});
+            entries.push_back({u"wav", simhost::SoundFormatRegistry::DecoderFor(u"wav")});
+            entries.push_back({u"ogg", [&decoderMade, ogg] {
+                                   decoderMade = true;
+                                   return ogg();
+                               }});
+            entries.push_back({u"mp3", simhost::SoundFormatRegistry::DecoderFor(u"mp3")});
+            world.registry = std::make_unique<simhost::SoundFormatRegistry>(std::move(entries));
+            world.host.registry = world.registry.get();
+            const int32_t intro = world.Add(u"short intro", shortPair.intro);
+            const int32_t loop = world.Add(u"short loop", shortPair.loop);
+            if (decoding) {
+                const int32_t bigIntro = world.Add(u"intro", decoded.intro);
+                const int32_t bigLoop = world.Add(u"loop", decoded.loop);
+                world.PlayTornello(bigIntro, bigLoop);
+                while (!decoderMade) std::this_thread::yield();
+            }
+            simhost::Session::RunObject* other = world.session.CreateRunObject(u"other", false);
+            const auto start = Clock::now();
+            world.session.RunAction(other, kTornelloPreLoad,
+                                    {simhost::SampleParam(intro), simhost::SampleParam(loop)});
+            table.Add(decoding ? beside : alone, bench::Ms(Clock::now() - start));
+            world.session.DestroyRunObject(other, 0);
+        }
+    }
+    std::printf("  TornelloPreLoad of a %s pair of %u s, beside another object's PlayTornello "
+                "of the %s pair\n",
+                shortPair.kind.c_str(), kShortSeconds, decoded.kind.c_str());
+    table.Print();
+    std::printf("    another object decoding / alone: %.2f x\n",
+                table.MedianOf(beside) / std::max(table.MedianOf(alone), 1e-3));
+}
+
 // A plain memmove of `mib` MiB between two buffers already touched (their
 // pages mapped), from memory.
 double MemmoveMs(double mib, int runs) {
@@ -297,6 +353,13 @@ int main(int argc, char** argv) {
     later.insert(later.end(), music.begin(), music.begin() + 2 * kRate);
     const std::vector<uint8_t> introWav = fixtures::EncodeWav({1, 16, 2, kRate}, music);
     const std::vector<uint8_t> loopWav = fixtures::EncodeWav({1, 16, 2, kRate}, later);
+    const size_t shortSamples = size_t{kShortSeconds} * kRate * 2;
+    const Sources shortPair{
+        "WAV",
+        fixtures::EncodeWav({1, 16, 2, kRate},
+                            std::vector<float>(music.begin(), music.begin() + shortSamples)),
+        fixtures::EncodeWav({1, 16, 2, kRate},
+                            std::vector<float>(later.begin(), later.begin() + shortSamples))};
     music = {}, later = {};
 
     std::vector<Sources> pairs;
@@ -333,6 +396,9 @@ int main(int argc, char** argv) {
                 "(simulated host, module linked in)\n", runs);
     for (const Sources& sources : pairs) RunPair(sources, runs);
     if (!tagged.empty()) RunTagged(tagged, runs);
+    for (const Sources& sources : pairs) {
+        if (sources.kind == "Ogg") RunPreLoadBesideDecode(shortPair, sources, runs);
+    }
 
     // The restart's copy by itself, for the ring sizes above: 16-bit mono
     // (a WAV pair after conversion) and 16-bit stereo (Ogg and MP3).

@@ -174,7 +174,15 @@ CycleEnd RunCycle(FillJob& job, RunState& state, SampleContext context) {
         MillisecondsToBytes(HostGetSamplePosition(context, job.merged), bytesPerMs);
     const int32_t advance = PlayAdvance(cursor, job.playedBytes, total,
                                         job.geometry.mergedDataSize, bytesPerMs);
-    if (advance > 0) WriteAdvance(job, state, images, advance);
+    if (advance <= 0) return CycleEnd::kGoOn;
+    // The host may replace a sample at any moment of its own (the game
+    // does it on the host's thread): the images are looked at once more
+    // right before the copy, so that the copy uses what is stored now.
+    const CycleImages now{HostGetSampleData(context, job.merged),
+                          HostGetSampleData(context, job.intro),
+                          HostGetSampleData(context, job.loop)};
+    if (!StillTheSameImages(job, now, context)) return CycleEnd::kDataLost;
+    WriteAdvance(job, state, now, advance);
     return CycleEnd::kGoOn;
 }
 

@@ -5,9 +5,7 @@
 // host. The simulated host holds a worker at a step (its decoder factory)
 // so that the order of events is fixed, not left to timing.
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,6 +16,7 @@
 #include "simhost/PcmLayout.h"
 #include "simhost/SimDecoder.h"
 #include "simhost/SoundFormatRegistry.h"
+#include "tests/scenarios/driver/Gate.h"
 #include "tests/scenarios/driver/ObjectScenario.h"
 #include "tests/scenarios/driver/SoundFixtures.h"
 #include "tests/support/WaitUntil.h"
@@ -37,61 +36,6 @@ constexpr int32_t kChannel = 2;
 std::u16string MergedNameOf(int32_t intro, int32_t loop) {
     const std::string text = "gen_" + std::to_string(intro) + "_" + std::to_string(loop);
     return std::u16string(text.begin(), text.end());
-}
-
-// A step at which a worker waits until the test lets it go. It records the
-// order of what happened, so that a destroy that waited for the worker
-// shows as "released" before "destroy returned" instead of hanging: the
-// gate lets go by itself after a minute.
-class Gate {
-public:
-    void Pass() {
-        std::unique_lock lock(mutex_);
-        events_.push_back("worker held");
-        changed_.notify_all();
-        if (!changed_.wait_for(lock, std::chrono::minutes(1), [this] { return open_; })) {
-            events_.push_back("gave up waiting");
-        }
-    }
-    void WaitUntilHeld() {
-        std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, std::chrono::minutes(1), [this] { return !events_.empty(); });
-    }
-    void Note(const std::string& event) {
-        std::lock_guard lock(mutex_);
-        events_.push_back(event);
-    }
-    void Open() {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        events_.push_back("released");
-        changed_.notify_all();
-    }
-    std::vector<std::string> Events() {
-        std::lock_guard lock(mutex_);
-        return events_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool open_ = false;
-    std::vector<std::string> events_;
-};
-
-// The standard registry, with a "wav" entry whose decoder is made only once
-// the gate lets the worker go.
-std::unique_ptr<SoundFormatRegistry> GatedRegistry(Gate& gate) {
-    auto wav = SoundFormatRegistry::DecoderFor(u"wav");
-    std::vector<SoundFormatRegistry::Entry> entries;
-    entries.push_back({u"aiff", {}});
-    entries.push_back({u"wav", [&gate, wav] {
-                           gate.Pass();
-                           return wav();
-                       }});
-    entries.push_back({u"ogg", SoundFormatRegistry::DecoderFor(u"ogg")});
-    entries.push_back({u"mp3", SoundFormatRegistry::DecoderFor(u"mp3")});
-    return std::make_unique<SoundFormatRegistry>(std::move(entries));
 }
 
 class Lifetime : public ObjectScenario {

@@ -15,14 +15,18 @@ ModuleThread::ModuleThread(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) 
 
 std::unique_ptr<ModuleThread> ModuleThread::Start(std::function<void()> body) {
     try {
+        // The owner is made before the thread starts: once it runs, nothing
+        // may fail and leave a running thread without one.
         auto impl = std::make_unique<Impl>();
-        impl->thread = std::thread([body = std::move(body)] {
+        Impl& started = *impl;
+        auto owner = std::make_unique<ModuleThread>(std::move(impl));
+        started.thread = std::thread([body = std::move(body)] {
             try {
                 body();
             } catch (...) {
             }
         });
-        return std::make_unique<ModuleThread>(std::move(impl));
+        return owner;
     } catch (...) {
         return nullptr;
     }
