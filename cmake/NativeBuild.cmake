@@ -14,7 +14,8 @@ option(TORNELLO_LIBFUZZER "Build only the fuzz targets, instrumented for libFuzz
 if(TORNELLO_LIBFUZZER)
   include(${CMAKE_SOURCE_DIR}/cmake/FuzzBuild.cmake)
 else()
-  pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+  # libogg too: the module finds the links of a chained Ogg image itself.
+  pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile ogg)
   add_library(native_vorbisfile INTERFACE)
   target_link_libraries(native_vorbisfile INTERFACE PkgConfig::VORBISFILE)
   # Test fixtures encode Ogg Vorbis; the encoder needs libvorbis and libogg too.
