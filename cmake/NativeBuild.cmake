@@ -11,13 +11,18 @@ find_package(Threads REQUIRED)
 # instrumented: the tests, tools and benchmarks encode with the system's
 # libvorbis, which would clash with the instrumented one.
 option(TORNELLO_LIBFUZZER "Build only the fuzz targets, instrumented for libFuzzer (clang)" OFF)
+include(${CMAKE_SOURCE_DIR}/cmake/Sanitizers.cmake)
 if(TORNELLO_LIBFUZZER)
   include(${CMAKE_SOURCE_DIR}/cmake/FuzzBuild.cmake)
 else()
-  # libogg too: the module finds the links of a chained Ogg image itself.
-  pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile ogg)
-  add_library(native_vorbisfile INTERFACE)
-  target_link_libraries(native_vorbisfile INTERFACE PkgConfig::VORBISFILE)
+  if(TORNELLO_ADDRESS_SANITIZER)
+    tornello_pinned_vorbisfile(native_vorbisfile)
+  else()
+    # libogg too: the module finds the links of a chained Ogg image itself.
+    pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile ogg)
+    add_library(native_vorbisfile INTERFACE)
+    target_link_libraries(native_vorbisfile INTERFACE PkgConfig::VORBISFILE)
+  endif()
   # Test fixtures encode Ogg Vorbis; the encoder needs libvorbis and libogg too.
   pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
   find_package(GTest REQUIRED)
@@ -56,4 +61,8 @@ else()
   add_subdirectory(tests)
   add_subdirectory(tools)
   add_subdirectory(bench)
+endif()
+
+if(TORNELLO_ADDRESS_SANITIZER)
+  tornello_leak_suppressions_everywhere()
 endif()

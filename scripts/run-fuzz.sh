@@ -49,10 +49,11 @@ cp -r "$corpus" "$work/corpus"
 mkdir "$work/findings"
 
 # A leak or undefined behaviour stops the run like a crash; the suppression
-# files name the few of libvorbis and libogg that are not to (see each).
+# lists name the few of libvorbis and libogg that are not to (see each). The
+# leak list is built into the targets (cmake/Sanitizers.cmake).
 export ASAN_SYMBOLIZER_PATH=${ASAN_SYMBOLIZER_PATH:-/usr/lib/llvm-14/bin/llvm-symbolizer}
-export LSAN_OPTIONS="suppressions=$here/tests/fuzz/lsan-suppressions.txt:print_suppressions=0"
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$here/tests/fuzz/ubsan-suppressions.txt"
+export LSAN_OPTIONS="print_suppressions=0"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$here/cmake/sanitizers/ubsan-suppressions.txt"
 
 echo "fuzzing $target ($limit) in $work"
 echo "findings (crash-*, leak-*, timeout-*, oom-*) go to $work/findings/"
