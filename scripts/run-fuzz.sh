@@ -6,7 +6,9 @@
 # files and tests/fuzz/corpus is left as it is.
 #
 # Usage: run-fuzz.sh TARGET [SECONDS | --runs N] [LIBFUZZER-OPTION...]
-#   TARGET     fuzz_find_wav_data or fuzz_split_ogg_by_loop_tags
+#   TARGET     fuzz_<name> for each tests/fuzz/corpus/<name>: fuzz_find_wav_data,
+#              fuzz_find_wav_format, fuzz_split_ogg_by_loop_tags, fuzz_loop_tags,
+#              fuzz_convert_sample_to_wav
 #   SECONDS    how long to fuzz (60 when not given)
 #   --runs N   how many inputs to run instead
 # Exits with libFuzzer's status: non-zero when it found something.

@@ -53,39 +53,9 @@ void DecodeRest(OggChainReader& ogg, std::vector<uint8_t>& pcm) {
     }
 }
 
-// Where the tags cut a sound of `total` samples. Sample indices are
-// unsigned 32-bit: each tag contributes its low 32 bits, and the products
-// with the channel count wrap, so a negative or huge start lands past the
-// end. A wrapped index is brought down to a whole frame, so that neither
-// image begins or ends inside a frame.
-struct Cut {
-    size_t introEnd;  // the intro is samples [0, introEnd)
-    size_t loopEnd;   // the loop is samples [introEnd, loopEnd); empty image when !hasLoop
-    bool hasLoop;
-    // True when the loop's end is the end of the sound rather than the one
-    // the tags give (or there is no loop and the intro is the whole sound):
-    // the cut then depends on the exact length of the sound.
-    bool endsWithSound;
-};
-
-Cut CutAt(const StreamHeader& header, size_t total) {
-    const uint32_t channels = header.channels;
-    const uint32_t start = static_cast<uint32_t>(header.tags.start);
-    const uint32_t length = static_cast<uint32_t>(header.tags.length);
-    uint32_t loopStart = start * channels;
-    uint32_t loopEnd = (start + length) * channels;
-    if (channels != 0) {
-        loopStart -= loopStart % channels;
-        loopEnd -= loopEnd % channels;
-    }
-    if (loopStart == 0 || loopStart >= total) return {total, total, false, true};
-    if (loopStart < loopEnd && loopEnd <= total) return {loopStart, loopEnd, true, false};
-    return {loopStart, total, true, true};
-}
-
 // The intro and loop images of the PCM cut at `cut`.
 LoopSplitImages ImagesOf(const StreamHeader& header, std::span<const uint8_t> pcm,
-                         const Cut& cut) {
+                         const LoopCut& cut) {
     auto image = [&](size_t first, size_t last) {
         return BuildWavImage(pcm.subspan(2 * first, 2 * (last - first)), header.channels,
                              header.rate);
@@ -100,7 +70,7 @@ LoopSplitImages ImagesOf(const StreamHeader& header, std::span<const uint8_t> pc
 LoopSplitImages FinishGrowing(OggChainReader& ogg, const StreamHeader& header,
                               std::vector<uint8_t>& pcm, bool ended) {
     if (!ended) DecodeRest(ogg, pcm);
-    return ImagesOf(header, pcm, CutAt(header, pcm.size() / 2));
+    return ImagesOf(header, pcm, CutAtLoopTags(header.tags, header.channels, pcm.size() / 2));
 }
 
 // The images of the sized path, and how far the decoded stream has filled
@@ -108,7 +78,7 @@ LoopSplitImages FinishGrowing(OggChainReader& ogg, const StreamHeader& header,
 // loop's.
 class SizedImages {
 public:
-    SizedImages(const StreamHeader& header, const Cut& cut)
+    SizedImages(const StreamHeader& header, const LoopCut& cut)
         : intro_(NewWavImage(2 * cut.introEnd, header.channels, header.rate)),
           loop_(cut.hasLoop ? NewWavImage(2 * (cut.loopEnd - cut.introEnd), header.channels,
                                           header.rate)
@@ -198,7 +168,7 @@ bool AnnouncedSamples(OggChainReader& ogg, const StreamHeader& header, uint32_t 
 // ends with the sound. Otherwise (a hole, a truncated file) the bytes
 // decoded so far go on along the growing path, which gives the result it
 // always gives.
-SplitOutcome DecodeSized(OggChainReader& ogg, const StreamHeader& header, const Cut& cut,
+SplitOutcome DecodeSized(OggChainReader& ogg, const StreamHeader& header, const LoopCut& cut,
                          SizedImages& images) {
     // The bytes decoded so far, and `extra` just read past them, go on
     // along the growing path.
@@ -251,7 +221,7 @@ SplitOutcome Split(Way way, OggChainReader& ogg, uint32_t size) {
     const StreamHeader header = ReadHeader(ogg.FirstLink());
     size_t announced = 0;
     if (way == Way::kSized && AnnouncedSamples(ogg, header, size, announced)) {
-        const Cut cut = CutAt(header, announced);
+        const LoopCut cut = CutAtLoopTags(header.tags, header.channels, announced);
         std::optional<SizedImages> images;
         try {
             images.emplace(header, cut);
