@@ -30,7 +30,10 @@ Json ScoreJson(const JoinScore& s) {
         .Set("movement", s.movement)
         .Set("broadbandDb", s.broadband.medianDb)
         .Set("bandsRaised", s.broadband.bandsRaised)
-        .Set("bands", s.broadband.bands);
+        .Set("bands", s.broadband.bands)
+        .Set("startsSound", s.onset.startsSound)
+        .Set("onsetDb", s.onset.afterDb - s.onset.beforeDb)
+        .Set("broadbandIsAttack", s.broadbandIsAttack);
 }
 
 }  // namespace
