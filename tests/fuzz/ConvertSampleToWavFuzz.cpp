@@ -319,19 +319,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Script script(data, size);
     Tally tally;
     simhost::SimHost host;
-    const std::vector<uint8_t> source = SourceImage(script);
-    const int32_t handle =
+    // What the host gives beside the decoder: a registry or none, a stored
+    // image or an empty one, the sample asked for or one not in the bank.
+    const uint8_t hostKind = script.Byte();
+    const std::vector<uint8_t> source =
+        hostKind & 4 ? std::vector<uint8_t>{} : SourceImage(script);
+    const int32_t stored =
         host.bank.Add(u"source", source.data(), static_cast<uint32_t>(source.size()));
+    const int32_t handle = hostKind & 2 ? stored + 1 : stored;
     FuzzRegistry registry(script, tally);
     tornello::HostSnapshot snapshot;
     snapshot.context = host.context;
-    snapshot.registry = &registry;
+    snapshot.registry = hostKind & 1 ? nullptr : &registry;
 
     const bool converted = tornello::ConvertSampleToWav(snapshot, handle, u"converted");
 
     Check(tally.made == tally.released && tally.closed == tally.released);
+    Check(!converted || (hostKind & 7) == 0);
     Check(host.ContractErrors() == 0);
-    const std::vector<uint8_t> image = host.bank.Image(handle);
+    const std::vector<uint8_t> image = host.bank.Image(stored);
     if (converted) {
         CheckConverted(image, tally);
     } else {

@@ -71,11 +71,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     if (!current.empty()) texts.push_back(current);
+    // As libvorbis lists them: one pointer a comment and a null after the
+    // last; a record with no comments has that list, or none at all (an odd
+    // sample count says which).
     std::vector<char*> pointers;
     for (std::string& text : texts) pointers.push_back(text.empty() ? nullptr : text.data());
+    pointers.push_back(nullptr);
     vorbis_comment comments{};
-    comments.comments = static_cast<int>(pointers.size());
-    comments.user_comments = pointers.empty() ? nullptr : pointers.data();
+    comments.comments = static_cast<int>(texts.size());
+    comments.user_comments = texts.empty() && (total & 1) ? nullptr : pointers.data();
 
     tornello::LoopTags expected;
     for (const std::string& text : texts) {
