@@ -38,5 +38,5 @@ test: check-damaged-source $(TESTS)
 # instrumented (scripts/run-fuzz.sh), for SECONDS (60 by default) or RUNS inputs:
 #   make fuzz TARGET=fuzz_split_ogg_by_loop_tags SECONDS=600
 fuzz:
-	@$(if $(TARGET),,$(error make fuzz needs TARGET=fuzz_find_wav_data or TARGET=fuzz_split_ogg_by_loop_tags))
+	@$(if $(TARGET),,$(error make fuzz needs TARGET=, one of: $(addprefix fuzz_,$(notdir $(wildcard tests/fuzz/corpus/*)))))
 	@./scripts/run-fuzz.sh $(TARGET) $(if $(RUNS),--runs $(RUNS),$(SECONDS))

@@ -6,7 +6,9 @@
 # files and tests/fuzz/corpus is left as it is.
 #
 # Usage: run-fuzz.sh TARGET [SECONDS | --runs N] [LIBFUZZER-OPTION...]
-#   TARGET     fuzz_find_wav_data or fuzz_split_ogg_by_loop_tags
+#   TARGET     fuzz_<name> for each tests/fuzz/corpus/<name>: fuzz_find_wav_data,
+#              fuzz_find_wav_format, fuzz_split_ogg_by_loop_tags, fuzz_loop_tags,
+#              fuzz_convert_sample_to_wav
 #   SECONDS    how long to fuzz (60 when not given)
 #   --runs N   how many inputs to run instead
 # Exits with libFuzzer's status: non-zero when it found something.
@@ -49,10 +51,11 @@ cp -r "$corpus" "$work/corpus"
 mkdir "$work/findings"
 
 # A leak or undefined behaviour stops the run like a crash; the suppression
-# files name the few of libvorbis and libogg that are not to (see each).
+# lists name the few of libvorbis and libogg that are not to (see each). The
+# leak list is built into the targets (cmake/Sanitizers.cmake).
 export ASAN_SYMBOLIZER_PATH=${ASAN_SYMBOLIZER_PATH:-/usr/lib/llvm-14/bin/llvm-symbolizer}
-export LSAN_OPTIONS="suppressions=$here/tests/fuzz/lsan-suppressions.txt:print_suppressions=0"
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$here/tests/fuzz/ubsan-suppressions.txt"
+export LSAN_OPTIONS="print_suppressions=0"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$here/cmake/sanitizers/ubsan-suppressions.txt"
 
 echo "fuzzing $target ($limit) in $work"
 echo "findings (crash-*, leak-*, timeout-*, oom-*) go to $work/findings/"

@@ -20,12 +20,15 @@ list(APPEND WIN32_DRIVER_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/win32/ModuleTh
 # the DLL (32-bit sizes, the cross-built libvorbisfile): the sized and the
 # growing split held against each other here too.
 set(WIN32_OGG_UNIT_SOURCES
+  ${CMAKE_SOURCE_DIR}/src/ogg/OggChain.cpp
+  ${CMAKE_SOURCE_DIR}/src/ogg/OggLinks.cpp
   ${CMAKE_SOURCE_DIR}/src/ogg/OggLoopSplit.cpp
   ${CMAKE_SOURCE_DIR}/src/ogg/OggLoopTags.cpp
   ${CMAKE_SOURCE_DIR}/src/ogg/OggMemorySource.cpp
   ${CMAKE_SOURCE_DIR}/src/wav/WavImage.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/unit/AudioFixtures.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/unit/OggTestFixtures.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/unit/OggChainTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/unit/OggLoopSplitTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/unit/OggLoopSplitPathsTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/unit/OggLoopTagsTest.cpp

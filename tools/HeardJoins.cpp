@@ -45,6 +45,11 @@ std::string HeardJoinsText(const std::vector<HeardJoin>& joins, const Pcm16& hea
                        "over the music around it (%u of %u bands raised)\n",
                        s.score, s.jump, s.movement, s.channel + 1, s.broadband.medianDb,
                        s.broadband.bandsRaised, s.broadband.bands);
+        if (s.broadbandIsAttack && s.broadband.bandsRaised > 0) {
+            text += Format("    a new sound starts at the join and goes on (%+.1f dB over what came "
+                           "before): the broadband rise is its attack, not a click\n",
+                           s.onset.afterDb - s.onset.beforeDb);
+        }
     }
     return text;
 }

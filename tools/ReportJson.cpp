@@ -30,7 +30,10 @@ Json ScoreJson(const JoinScore& s) {
         .Set("movement", s.movement)
         .Set("broadbandDb", s.broadband.medianDb)
         .Set("bandsRaised", s.broadband.bandsRaised)
-        .Set("bands", s.broadband.bands);
+        .Set("bands", s.broadband.bands)
+        .Set("startsSound", s.onset.startsSound)
+        .Set("onsetDb", s.onset.afterDb - s.onset.beforeDb)
+        .Set("broadbandIsAttack", s.broadbandIsAttack);
 }
 
 }  // namespace
@@ -47,6 +50,17 @@ Json TagExplanationJson(const TagExplanation& explanation, const std::string& pa
     for (const TagNote& note : explanation.warnings) {
         warnings.Push(Json::MakeObject().Set("kind", TagWarningName(note.warning)).Set("text", note.text));
     }
+    Json links = Json::MakeArray();
+    for (const tornello::OggLinkReport& link : f.links) {
+        links.Push(Json::MakeObject()
+                       .Set("offset", link.bytes.offset)
+                       .Set("bytes", link.bytes.size)
+                       .Set("fate", LinkFateName(link.fate))
+                       .Set("serial", static_cast<int64_t>(link.serial))
+                       .Set("rate", link.rate)
+                       .Set("channels", link.channels)
+                       .Set("frames", link.channels ? link.samples / link.channels : 0));
+    }
     Json json = Json::MakeObject()
                     .Set("file", path)
                     .Set("rate", f.rate)
@@ -55,12 +69,13 @@ Json TagExplanationJson(const TagExplanation& explanation, const std::string& pa
                     .Set("comments", std::move(comments))
                     .Set("loopStart", f.loopStart)
                     .Set("loopLength", f.loopLength)
-                    .Set("givesLoop", explanation.givesLoop);
+                    .Set("givesLoop", explanation.givesLoop)
+                    .Set("loopCutShort", explanation.loopCutShort);
     if (explanation.givesLoop) {
         json.Set("intro", Stretch(f, 0, f.introFrames));
         json.Set("loop", Stretch(f, f.introFrames, f.loopFrames));
     }
-    return json.Set("warnings", std::move(warnings));
+    return json.Set("links", std::move(links)).Set("warnings", std::move(warnings));
 }
 
 Json SourceFormatsJson(const SourceFormats& formats) {

@@ -15,11 +15,17 @@ constexpr double kPercentile = 0.99;
 // step of a few units in near-silence (-66 dBFS) is not taken for a click.
 constexpr double kQuietStep = 16;
 
-// Thresholds calibrated on sines joined in and out of phase, white noise
-// and music cut at bar lines (see the tool's tests).
+// Thresholds calibrated on sines joined in and out of phase, white noise,
+// notes that start from silence, music cut at bar lines and sustained pads
+// cut mid-note (see the tool's tests).
 constexpr double kMayClickScore = 2;
 constexpr double kClicksScore = 4;
+// Broadband energy this far over the loudest stretch within the context on
+// either side starts at the join and is gone within a block. From the first
+// it may click, and with a step of kClicksScore clicks; from the second
+// (four times the energy) a step of kMayClickScore is enough.
 constexpr double kBroadbandClickDb = 6;
+constexpr double kStrongBroadbandDb = 12;
 
 double PercentileOf(std::vector<double>& values, double fraction) {
     if (values.empty()) return 0;
@@ -28,10 +34,13 @@ double PercentileOf(std::vector<double>& values, double fraction) {
     return values[at];
 }
 
-SeamVerdict Judge(double score, double broadbandDb) {
-    const bool broadband = broadbandDb >= kBroadbandClickDb;
-    if (score >= kClicksScore && broadband) return SeamVerdict::kClicks;
-    if (score >= kMayClickScore || broadband) return SeamVerdict::kMayClick;
+SeamVerdict Judge(double score, double broadbandDb, bool broadbandIsAttack) {
+    const double clickDb = broadbandIsAttack ? -HUGE_VAL : broadbandDb;
+    const bool burst = clickDb >= kBroadbandClickDb;
+    if (burst && (score >= kClicksScore || (score >= kMayClickScore && clickDb >= kStrongBroadbandDb))) {
+        return SeamVerdict::kClicks;
+    }
+    if (score >= kMayClickScore || burst) return SeamVerdict::kMayClick;
     return SeamVerdict::kClean;
 }
 
@@ -75,9 +84,16 @@ JoinScore ScoreJoin(const Pcm16& signal, uint64_t joinFrame) {
             scored = true;
         }
         const BroadbandExcess excess = MeasureBroadbandExcess(signal, joinFrame, context, c);
-        if (c == 0 || excess.medianDb > result.broadband.medianDb) result.broadband = excess;
+        if (c == 0 || excess.medianDb > result.broadband.medianDb) {
+            result.broadband = excess;
+            result.onset = MeasureOnset(signal, joinFrame, context, c);
+        }
     }
-    result.verdict = Judge(result.score, result.broadband.medianDb);
+    // A sound that starts at the join and goes on brings its own attack; it
+    // excuses the broadband rise only where the waveform makes no step, for
+    // a step into a sound is a click however the sound goes on.
+    result.broadbandIsAttack = result.onset.startsSound && result.score < kMayClickScore;
+    result.verdict = Judge(result.score, result.broadband.medianDb, result.broadbandIsAttack);
     return result;
 }
 

@@ -1,13 +1,18 @@
 // How a join sounds: the step that the waveform takes across the join,
 // measured against the signal's own sample-to-sample movement on either
 // side, together with a spectral check for a broadband click, and a verdict
-// in plain words.
+// in plain words. A click is a step that the music around the join does not
+// make, or broadband energy that starts at the join and dies within a few
+// milliseconds; a change of music, a new note or instrument that starts at
+// the join with no step and goes on, is not one, though its attack raises
+// the broadband energy just as much.
 #pragma once
 
 #include <cstdint>
 
 #include "tools/ClickSpectrum.h"
 #include "tools/Pcm16.h"
+#include "tools/SoundOnset.h"
 
 namespace play {
 
@@ -25,6 +30,10 @@ struct JoinScore {
     double jump = 0;          // its step across the join, in 16-bit steps
     double movement = 0;      // and the percentile it was measured against
     BroadbandExcess broadband;  // the channel with the largest median excess
+    SoundOnset onset;           // on that channel
+    // The broadband rise is the attack of a sound that starts at the join
+    // and goes on, with no step: it does not count as a click.
+    bool broadbandIsAttack = false;
     SeamVerdict verdict = SeamVerdict::kClean;
 };
 

@@ -95,6 +95,7 @@ public:
         ExplainRepeats(kStartPrefix, "LOOPSTART=");
         ExplainRepeats(kLengthPrefix, "LOOPLENGTH=");
         ExplainOutcome();
+        ExplainLinks();
         return std::move(result_);
     }
 
@@ -291,6 +292,52 @@ private:
         }
     }
 
+    // A sound that ends before the file does: at a decoding error, or at
+    // the first link of a chain that cannot carry it on.
+    void ExplainLinks() {
+        using tornello::OggLinkFate;
+        const OggTagFacts& f = Facts();
+        for (size_t i = 0; i < f.links.size(); ++i) {
+            const tornello::OggLinkReport& link = f.links[i];
+            if (link.fate == OggLinkFate::kTaken) continue;
+            const unsigned long long frames = AsUnsigned(f.frames);
+            if (link.fate == OggLinkFate::kBrokeOff) {
+                const std::string which = f.links.size() > 1 ? Format(" of link %zu", i + 1) : "";
+                Warn(TagWarning::kBrokeOff,
+                     Format("decoding%s stops at a damaged or missing page: the module's sound "
+                            "ends there, after %llu frames",
+                            which.c_str(), frames));
+            } else if (link.fate == OggLinkFate::kNotVorbis) {
+                Warn(TagWarning::kLinksLeftOut,
+                     Format("link %zu of the chained file is no Vorbis stream that can be opened "
+                            "(is the file cut short?): the module's sound ends before it, after "
+                            "%llu frames",
+                            i + 1, frames));
+            } else if (link.fate == OggLinkFate::kOtherFormat) {
+                Warn(TagWarning::kLinksLeftOut,
+                     Format("link %zu of the chained file is %u Hz, %u ch where the first is %u Hz, "
+                            "%u ch: the module plays one format, so its sound ends before link "
+                            "%zu, after %llu frames. Encode every link in the first one's format "
+                            "to have them all",
+                            i + 1, link.rate, link.channels, f.rate, f.channels, i + 1, frames));
+            }
+            // The tagged loop ends past the module's sound: at the frame the
+            // length gives, or with no length at the end of the file.
+            const bool lengthGiven = f.loopLength > 0;
+            const bool endsPast =
+                !lengthGiven ||
+                static_cast<uint64_t>(f.loopLength) > f.frames - std::min(f.frames, f.introFrames);
+            if (result_.givesLoop && endsPast) {
+                result_.loopCutShort = true;
+                Warn(TagWarning::kLoopCutShort,
+                     Format("the tagged loop runs on past frame %llu into what the module leaves "
+                            "out: the loop that plays is cut there, not the one the tags ask for",
+                            AsUnsigned(f.frames)));
+            }
+            return;  // the first link not taken says why the sound ends
+        }
+    }
+
     void WarnWrapped(const char* name) {
         Warn(TagWarning::kWrapped,
              Format("the module counts samples (frames times channels) in 32 bits, and the "
@@ -326,6 +373,20 @@ const char* TagWarningName(TagWarning warning) {
         case TagWarning::kNegativeLength: return "negative-length";
         case TagWarning::kLoopCut: return "loop-cut";
         case TagWarning::kWrapped: return "wrapped";
+        case TagWarning::kBrokeOff: return "broke-off";
+        case TagWarning::kLinksLeftOut: return "links-left-out";
+        case TagWarning::kLoopCutShort: return "loop-cut-short";
+    }
+    return "?";
+}
+
+const char* LinkFateName(tornello::OggLinkFate fate) {
+    switch (fate) {
+        case tornello::OggLinkFate::kTaken: return "taken";
+        case tornello::OggLinkFate::kBrokeOff: return "broke-off";
+        case tornello::OggLinkFate::kNotVorbis: return "not-vorbis";
+        case tornello::OggLinkFate::kOtherFormat: return "other-format";
+        case tornello::OggLinkFate::kNotRead: return "not-read";
     }
     return "?";
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "ogg/OggChain.h"
+
 namespace play {
 
 // What the module read from one file: its comments, format and decoded
@@ -21,6 +23,9 @@ struct OggTagFacts {
     int64_t loopLength = 0;
     uint64_t introFrames = 0;           // frames in the intro and the loop it cuts
     uint64_t loopFrames = 0;
+    // The file's links (one unless it is chained) and which of them the
+    // module plays.
+    std::vector<tornello::OggLinkReport> links;
 };
 
 enum class CommentRole {
@@ -55,6 +60,9 @@ enum class TagWarning {
     kNegativeLength,  // a negative length: the loop runs to the end
     kLoopCut,         // the loop runs past the end and is cut there
     kWrapped,         // the module's 32-bit sample count wrapped a value
+    kBrokeOff,        // a decoding error ends the sound before the file ends
+    kLinksLeftOut,    // a chained file whose later links the module does not play
+    kLoopCutShort,    // the tagged loop runs into sound that the module leaves out
 };
 
 struct TagNote {
@@ -66,6 +74,10 @@ struct TagExplanation {
     OggTagFacts facts;
     std::vector<CommentReading> comments;  // one per comment, in order
     bool givesLoop = false;
+    // The module's sound ends before the file's (a chained file's link that
+    // it leaves out, a decoding error), and the tagged loop runs on into
+    // what it leaves out: the loop that plays is shorter than tagged.
+    bool loopCutShort = false;
     std::vector<TagNote> warnings;
 };
 
@@ -73,5 +85,8 @@ TagExplanation ExplainLoopTags(const OggTagFacts& facts);
 
 // A short name of the warning for scripts: "near-miss-name", "loop-cut"...
 const char* TagWarningName(TagWarning warning);
+
+// What became of a link, for scripts: "taken", "other-format"...
+const char* LinkFateName(tornello::OggLinkFate fate);
 
 }  // namespace play

@@ -30,6 +30,43 @@ std::string Span(uint64_t first, uint64_t count) {
     return Format("frames %llu to %llu", AsUnsigned(first), AsUnsigned(first + count - 1));
 }
 
+// One line for each link of a chained file: where it lies, its format and
+// whether it is heard.
+std::string LinksText(const OggTagFacts& f) {
+    using tornello::OggLinkFate;
+    if (f.links.size() < 2) return "";
+    std::string text = Format("links (%zu): the file chains logical streams; the module plays the "
+                              "first and the\n  links after it that keep its format\n",
+                              f.links.size());
+    for (size_t i = 0; i < f.links.size(); ++i) {
+        const tornello::OggLinkReport& link = f.links[i];
+        std::string line = Format("  %2zu. bytes %u to %u", i + 1, link.bytes.offset,
+                                  link.bytes.End() - 1);
+        const bool opened = link.fate != OggLinkFate::kNotVorbis && link.fate != OggLinkFate::kNotRead;
+        if (opened) line += Format(", serial %ld, %u Hz, %u ch", link.serial, link.rate, link.channels);
+        const uint64_t frames = link.channels ? link.samples / link.channels : 0;
+        switch (link.fate) {
+            case OggLinkFate::kTaken:
+                line += Format(": played, %llu frames", AsUnsigned(frames));
+                break;
+            case OggLinkFate::kBrokeOff:
+                line += Format(": played up to a decoding error, %llu frames", AsUnsigned(frames));
+                break;
+            case OggLinkFate::kNotVorbis:
+                line += ": not played, no Vorbis stream that can be opened";
+                break;
+            case OggLinkFate::kOtherFormat:
+                line += ": not played, another format than link 1";
+                break;
+            case OggLinkFate::kNotRead:
+                line += ": not played, the sound ended before it";
+                break;
+        }
+        text += line + "\n";
+    }
+    return text;
+}
+
 }  // namespace
 
 const char* CommentRoleText(CommentRole role) {
@@ -86,7 +123,7 @@ std::string TagExplanationText(const TagExplanation& explanation, const std::str
         while (!line.empty() && line.back() == ' ') line.pop_back();
         text += line + "\n";
     }
-    return text + TagOutcomeText(explanation);
+    return text + LinksText(f) + TagOutcomeText(explanation);
 }
 
 }  // namespace play

@@ -103,16 +103,16 @@ uint64_t SearchFrames(const PlayOptions& options, uint32_t rate) {
     return std::max<uint64_t>(1, std::llround(options.searchMs * rate / 1000.0));
 }
 
-// Explains the file's loop tags; true when they give a loop. Before an
-// audition only the intro and loop they give are shown, with any warning,
-// unless they give none.
-bool ExplainTags(const std::string& path, const OggLoopReading& reading, bool inFull, Report& report) {
-    const TagExplanation explanation = ExplainLoopTags(reading.facts);
+// Explains the file's loop tags. Before an audition only the intro and loop
+// they give are shown, with any warning, unless they give none.
+TagExplanation ExplainTags(const std::string& path, const OggLoopReading& reading, bool inFull,
+                           Report& report) {
+    TagExplanation explanation = ExplainLoopTags(reading.facts);
     report.Text(inFull || !explanation.givesLoop ? TagExplanationText(explanation, path)
                                                  : "loop tags of " + path + ":\n" +
                                                        TagOutcomeText(explanation));
     report.Set("tags", TagExplanationJson(explanation, path));
-    return explanation.givesLoop;
+    return explanation;
 }
 
 void Suggest(const PlayOptions& options, const OggLoopReading& reading, Report& report) {
@@ -126,7 +126,7 @@ void Suggest(const PlayOptions& options, const OggLoopReading& reading, Report& 
 int ExplainOnly(const PlayOptions& options) {
     Report report(options.json);
     const OggLoopReading reading = ReadOggLoop(ReadOggSource(options.tags).file);
-    const bool loops = ExplainTags(options.tags, reading, true, report);
+    const bool loops = ExplainTags(options.tags, reading, true, report).givesLoop;
     if (loops && options.suggest) Suggest(options, reading, report);
     report.Finish();
     return loops ? 0 : kNoLoop;
@@ -187,15 +187,18 @@ int Render(const PlayOptions& options) {
     AuditionRequest request;
     std::optional<OggLoopReading> reading;
     std::vector<std::optional<PcmFormat>> inputs;
+    bool loopCutShort = false;
     if (options.FromOgg()) {
         Source ogg = ReadOggSource(options.ogg);
         inputs.push_back(ogg.format);
         request.taggedOgg = std::move(ogg.file);
         reading = ReadOggLoop(*request.taggedOgg);
-        if (!ExplainTags(options.ogg, *reading, false, report)) {
+        const TagExplanation explanation = ExplainTags(options.ogg, *reading, false, report);
+        if (!explanation.givesLoop) {
             report.Finish();
             return kNoLoop;
         }
+        loopCutShort = explanation.loopCutShort;
     } else {
         Source intro = ReadSource(options.intro);
         Source loop = ReadSource(options.loop);
@@ -255,8 +258,12 @@ int Render(const PlayOptions& options) {
         if (!options.picture.empty()) DrawJoins(options.picture, result, heard, joins, report);
     }
     if (options.suggest) Suggest(options, *reading, report);
+    if (loopCutShort) {
+        report.Text("not as tagged: the loop heard ends where the module's sound ends, before the "
+                    "loop the tags ask for (see the warnings)\n");
+    }
     report.Finish();
-    return seam.seamless ? 0 : kHeardDiffers;
+    return seam.seamless && !loopCutShort ? 0 : kHeardDiffers;
 }
 
 }  // namespace

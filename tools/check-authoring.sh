@@ -70,6 +70,66 @@ case $4 in
     never_says '"verdict": "may click"'
     never_says '"verdict": "clicks"'
     ;;
+  # The demo's first pair: a chord that dies away, then a loop that starts
+  # another sound from a zero crossing. Its attack raises the broadband
+  # energy, but nothing steps and the new sound goes on: a change of music.
+  seam_new_sound)
+    sox -q -n -r 44100 -c 1 -b 16 "$dir/intro.wav" synth 1.5 sine 220-440 sine 330-660 \
+      remix - gain -6 fade 0.05 0 || exit 1
+    sox -q -n -r 44100 -c 1 -b 16 "$dir/loop.wav" synth 0.75 sine 440 tremolo 8 60 gain -6 || exit 1
+    run 0 --intro "$dir/intro.wav" --loop "$dir/loop.wav" --out "$dir/heard.wav" --seconds 4
+    says "intro -> loop at 1.500 s (heard frame 66150): clean"
+    says "a new sound starts at the join and goes on"
+    never_says "may click"
+    ;;
+  # Music at 120 bpm, a plucked chord on every beat and a hi-hat on every
+  # eighth, cut at bar lines (2 s): the intro is bar 1, the loop bars 2 to 4,
+  # so the loop's own join goes from bar 4 back to bar 2.
+  seam_bar_lines)
+    sox -q -n -r 44100 -c 1 -b 16 "$dir/hat.wav" synth 0.06 whitenoise highpass 7000 \
+      fade q 0.001 0.06 0.055 gain -14 2>/dev/null || exit 1
+    parts=
+    bar=0
+    for chord in "C3 E3 G3 C4" "A2 C3 E3 A3" "F2 A2 C3 F3" "G2 B2 D3 G3"; do
+      set -- $chord
+      sox -q -n -r 44100 -c 1 -b 16 "$dir/chord.wav" synth 0.5 pluck "$1" synth 0.5 pluck mix "$2" \
+        synth 0.5 pluck mix "$3" synth 0.5 pluck mix "$4" gain -8 || exit 1
+      for beat in 0 1 2 3; do
+        sox -q "$dir/chord.wav" "$dir/c$bar$beat.wav" pad $((bar * 88200 + beat * 22050))s || exit 1
+        parts="$parts $dir/c$bar$beat.wav"
+      done
+      bar=$((bar + 1))
+    done
+    for eighth in $(seq 0 31); do
+      sox -q "$dir/hat.wav" "$dir/h$eighth.wav" pad $((eighth * 11025))s || exit 1
+      parts="$parts $dir/h$eighth.wav"
+    done
+    # shellcheck disable=SC2086
+    sox -q -m $parts -b 16 "$dir/track.wav" trim 0 352800s gain -n -3 2>/dev/null || exit 1
+    sox -q "$dir/track.wav" "$dir/intro.wav" trim 0 88200s || exit 1
+    sox -q "$dir/track.wav" "$dir/loop.wav" trim 88200s || exit 1
+    run 0 --intro "$dir/intro.wav" --loop "$dir/loop.wav" --out "$dir/heard.wav" --seconds 10
+    says "intro -> loop at 2.000 s (heard frame 88200): clean"
+    says "loop -> loop at 8.000 s (heard frame 352800), then every 6.000 s (1 in this render): clean"
+    ;;
+  # A sustained chord cut in the middle of its notes: the loop's own join
+  # goes from 4.123 s back to 1.777 s of the same chord.
+  seam_pad_mid_note)
+    for pad in "sine 220 sine 277.18 sine 329.63 sine 440" \
+               "triangle 220 triangle 277.18 triangle 329.63"; do
+      set -- $pad
+      tones="synth 6 $1 $2"
+      shift 2
+      while [ $# -gt 0 ]; do tones="$tones synth 6 $1 mix $2"; shift 2; done
+      # shellcheck disable=SC2086
+      sox -q -n -r 44100 -c 1 -b 16 "$dir/pad.wav" $tones fade 0.5 6 0.5 gain -n -6 || exit 1
+      sox -q "$dir/pad.wav" "$dir/intro.wav" trim 0 78370s || exit 1
+      sox -q "$dir/pad.wav" "$dir/loop.wav" trim 78370s =181842s || exit 1
+      run 0 --intro "$dir/intro.wav" --loop "$dir/loop.wav" --out "$dir/heard.wav" --seconds 6
+      says "intro -> loop at 1.777 s (heard frame 78370): clean"
+      says "loop -> loop at 4.123 s (heard frame 181842), then every 2.346 s (1 in this render): clicks"
+    done
+    ;;
   # Both joins jumping (the loop of 220.25 periods ends a quarter period
   # late): the picture marks each where its waveform jumps.
   picture)

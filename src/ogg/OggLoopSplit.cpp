@@ -8,15 +8,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include "ogg/OggChain.h"
 #include "ogg/OggLoopTags.h"
-#include "ogg/OggMemorySource.h"
 
 namespace tornello {
 namespace {
-
-// The decode buffer of every ov_read call, on both paths: the calls, and so
-// the bytes they deliver, are the same whichever path decodes.
-constexpr int kReadLength = 4096;
 
 // The sized path trusts a stream's announced length only up to this many
 // PCM bytes per byte of the Ogg image (digital silence at the lowest
@@ -27,41 +23,11 @@ constexpr int kReadLength = 4096;
 constexpr uint64_t kMostPcmBytesPerOggByte = 1024;
 
 // What the split needs of the stream's headers: the loop tags and the
-// format of the logical stream current after opening.
+// format of the first link.
 struct StreamHeader {
     LoopTags tags;
     uint32_t channels = 0;
     uint32_t rate = 0;
-};
-
-// An opened decoder state, released when it goes out of scope, also when
-// an allocation throws while the stream is decoded.
-class OpenedOgg {
-public:
-    // Opens the image with no initial bytes; Opened() is false when
-    // libvorbisfile cannot.
-    explicit OpenedOgg(OggMemorySource& source)
-        : opened_(ov_open_callbacks(&source, &file_, nullptr, 0, OggMemoryCallbacks()) >= 0) {}
-    ~OpenedOgg() {
-        if (opened_) ov_clear(&file_);
-    }
-    OpenedOgg(const OpenedOgg&) = delete;
-    OpenedOgg& operator=(const OpenedOgg&) = delete;
-
-    bool Opened() const { return opened_; }
-    OggVorbis_File* File() { return &file_; }
-
-    // One ov_read of at most kReadLength bytes as 16-bit signed
-    // little-endian PCM: the byte count, 0 at the end, negative on an
-    // error. The link that the decoder reports is not used.
-    long Read(uint8_t* into) {
-        int link = 0;
-        return ov_read(&file_, reinterpret_cast<char*>(into), kReadLength, 0, 2, 1, &link);
-    }
-
-private:
-    OggVorbis_File file_;
-    bool opened_;
 };
 
 // Loop tags, then the stream format, of the current logical stream.
@@ -75,11 +41,10 @@ StreamHeader ReadHeader(OggVorbis_File* file) {
     return header;
 }
 
-// Appends the rest of the stream to `pcm`, one ov_read block at a time,
-// until the end or the first decoding error. Every logical stream of a
-// chained file is appended under the format of the header.
-void DecodeRest(OpenedOgg& ogg, std::vector<uint8_t>& pcm) {
-    uint8_t buffer[kReadLength];
+// Appends the rest of the sound to `pcm`, one block at a time, until its
+// end or the first decoding error.
+void DecodeRest(OggChainReader& ogg, std::vector<uint8_t>& pcm) {
+    uint8_t buffer[kOggReadLength];
     for (;;) {
         const long n = ogg.Read(buffer);
         if (n <= 0) return;
@@ -88,39 +53,9 @@ void DecodeRest(OpenedOgg& ogg, std::vector<uint8_t>& pcm) {
     }
 }
 
-// Where the tags cut a sound of `total` samples. Sample indices are
-// unsigned 32-bit: each tag contributes its low 32 bits, and the products
-// with the channel count wrap, so a negative or huge start lands past the
-// end. A wrapped index is brought down to a whole frame, so that neither
-// image begins or ends inside a frame.
-struct Cut {
-    size_t introEnd;  // the intro is samples [0, introEnd)
-    size_t loopEnd;   // the loop is samples [introEnd, loopEnd); empty image when !hasLoop
-    bool hasLoop;
-    // True when the loop's end is the end of the sound rather than the one
-    // the tags give (or there is no loop and the intro is the whole sound):
-    // the cut then depends on the exact length of the sound.
-    bool endsWithSound;
-};
-
-Cut CutAt(const StreamHeader& header, size_t total) {
-    const uint32_t channels = header.channels;
-    const uint32_t start = static_cast<uint32_t>(header.tags.start);
-    const uint32_t length = static_cast<uint32_t>(header.tags.length);
-    uint32_t loopStart = start * channels;
-    uint32_t loopEnd = (start + length) * channels;
-    if (channels != 0) {
-        loopStart -= loopStart % channels;
-        loopEnd -= loopEnd % channels;
-    }
-    if (loopStart == 0 || loopStart >= total) return {total, total, false, true};
-    if (loopStart < loopEnd && loopEnd <= total) return {loopStart, loopEnd, true, false};
-    return {loopStart, total, true, true};
-}
-
 // The intro and loop images of the PCM cut at `cut`.
 LoopSplitImages ImagesOf(const StreamHeader& header, std::span<const uint8_t> pcm,
-                         const Cut& cut) {
+                         const LoopCut& cut) {
     auto image = [&](size_t first, size_t last) {
         return BuildWavImage(pcm.subspan(2 * first, 2 * (last - first)), header.channels,
                              header.rate);
@@ -132,10 +67,10 @@ LoopSplitImages ImagesOf(const StreamHeader& header, std::span<const uint8_t> pc
 // The growing path from where the decoder stands: `pcm` holds what has
 // been decoded so far; the rest is appended (unless the stream has already
 // ended) and the whole is cut.
-LoopSplitImages FinishGrowing(OpenedOgg& ogg, const StreamHeader& header,
+LoopSplitImages FinishGrowing(OggChainReader& ogg, const StreamHeader& header,
                               std::vector<uint8_t>& pcm, bool ended) {
     if (!ended) DecodeRest(ogg, pcm);
-    return ImagesOf(header, pcm, CutAt(header, pcm.size() / 2));
+    return ImagesOf(header, pcm, CutAtLoopTags(header.tags, header.channels, pcm.size() / 2));
 }
 
 // The images of the sized path, and how far the decoded stream has filled
@@ -143,7 +78,7 @@ LoopSplitImages FinishGrowing(OpenedOgg& ogg, const StreamHeader& header,
 // loop's.
 class SizedImages {
 public:
-    SizedImages(const StreamHeader& header, const Cut& cut)
+    SizedImages(const StreamHeader& header, const LoopCut& cut)
         : intro_(NewWavImage(2 * cut.introEnd, header.channels, header.rate)),
           loop_(cut.hasLoop ? NewWavImage(2 * (cut.loopEnd - cut.introEnd), header.channels,
                                           header.rate)
@@ -210,12 +145,13 @@ private:
 };
 
 // The length in samples (frames x channels) that the stream announces, when
-// the sized path can trust it: the seekable image gives a total, the images
-// it implies can be addressed (32-bit sizes in the headers) and it is not
-// out of proportion with the image's size.
-bool AnnouncedSamples(OpenedOgg& ogg, const StreamHeader& header, uint32_t imageSize,
+// the sized path can trust it: the image holds one link, whose seekable
+// open gives a total, the images it implies can be addressed (32-bit sizes
+// in the headers) and it is not out of proportion with the image's size.
+bool AnnouncedSamples(OggChainReader& ogg, const StreamHeader& header, uint32_t imageSize,
                       size_t& samples) {
-    const ogg_int64_t frames = ov_pcm_total(ogg.File(), -1);
+    if (ogg.Chained()) return false;
+    const ogg_int64_t frames = ov_pcm_total(ogg.FirstLink(), -1);
     if (frames < 0 || header.channels == 0) return false;
     const uint64_t limit =
         std::min<uint64_t>(UINT32_MAX - kWavHeaderSizeA, kMostPcmBytesPerOggByte * imageSize);
@@ -229,23 +165,23 @@ bool AnnouncedSamples(OpenedOgg& ogg, const StreamHeader& header, uint32_t image
 // Decodes straight into images sized from the announced length and the
 // tags. The decoded sound must bear out what the cut assumed: at least up
 // to the tagged loop end, or exactly the announced length when the cut
-// ends with the sound. Otherwise (a chained stream of other formats, a
-// hole, a truncated file) the bytes decoded so far go on along the growing
-// path, which gives the result it always gives.
-SplitOutcome DecodeSized(OpenedOgg& ogg, const StreamHeader& header, const Cut& cut,
+// ends with the sound. Otherwise (a hole, a truncated file) the bytes
+// decoded so far go on along the growing path, which gives the result it
+// always gives.
+SplitOutcome DecodeSized(OggChainReader& ogg, const StreamHeader& header, const LoopCut& cut,
                          SizedImages& images) {
     // The bytes decoded so far, and `extra` just read past them, go on
     // along the growing path.
     auto fallBack = [&](std::span<const uint8_t> extra, bool ended) -> SplitOutcome {
         std::vector<uint8_t> pcm = images.TakeDecoded();
         pcm.insert(pcm.end(), extra.begin(), extra.end());
-        return {FinishGrowing(ogg, header, pcm, ended), SplitPath::kFellBack};
+        return {FinishGrowing(ogg, header, pcm, ended), SplitPath::kFellBack, {}};
     };
-    uint8_t buffer[kReadLength];
+    uint8_t buffer[kOggReadLength];
     while (images.Room() != 0) {
         size_t contiguous = 0;
         uint8_t* at = images.Next(contiguous);
-        if (contiguous >= static_cast<size_t>(kReadLength)) {
+        if (contiguous >= static_cast<size_t>(kOggReadLength)) {
             const long n = ogg.Read(at);
             if (n <= 0) break;
             images.Advance(static_cast<size_t>(n) & ~size_t{1});
@@ -275,34 +211,39 @@ SplitOutcome DecodeSized(OpenedOgg& ogg, const StreamHeader& header, const Cut& 
                             false);
         }
     }
-    return {images.Take(), SplitPath::kSized};
+    return {images.Take(), SplitPath::kSized, {}};
 }
 
 enum class Way { kSized, kGrowing };
 
+// The sound of an opened image, split the way asked for.
+SplitOutcome Split(Way way, OggChainReader& ogg, uint32_t size) {
+    const StreamHeader header = ReadHeader(ogg.FirstLink());
+    size_t announced = 0;
+    if (way == Way::kSized && AnnouncedSamples(ogg, header, size, announced)) {
+        const LoopCut cut = CutAtLoopTags(header.tags, header.channels, announced);
+        std::optional<SizedImages> images;
+        try {
+            images.emplace(header, cut);
+        } catch (const std::bad_alloc&) {
+            // Images of the announced length cannot be had, perhaps for a
+            // length that is not there at all. Nothing is decoded yet, and
+            // the growing path needs only what is.
+        } catch (const std::length_error&) {
+        }
+        if (images) return DecodeSized(ogg, header, cut, *images);
+    }
+    std::vector<uint8_t> pcm;
+    return {FinishGrowing(ogg, header, pcm, false), SplitPath::kGrowing, {}};
+}
+
 SplitOutcome SplitBy(Way way, const uint8_t* data, uint32_t size) {
     if (data == nullptr || size == 0) return {};
-    OggMemorySource source{data, size, 0};
     try {
-        OpenedOgg ogg(source);
-        if (!ogg.Opened()) return {};
-        const StreamHeader header = ReadHeader(ogg.File());
-        size_t announced = 0;
-        if (way == Way::kSized && AnnouncedSamples(ogg, header, size, announced)) {
-            const Cut cut = CutAt(header, announced);
-            std::optional<SizedImages> images;
-            try {
-                images.emplace(header, cut);
-            } catch (const std::bad_alloc&) {
-                // Images of the announced length cannot be had, perhaps for
-                // a length that is not there at all. Nothing is decoded yet,
-                // and the growing path needs only what is.
-            } catch (const std::length_error&) {
-            }
-            if (images) return DecodeSized(ogg, header, cut, *images);
-        }
-        std::vector<uint8_t> pcm;
-        return {FinishGrowing(ogg, header, pcm, false), SplitPath::kGrowing};
+        OggChainReader ogg(data, size);
+        SplitOutcome outcome = ogg.Opened() ? Split(way, ogg, size) : SplitOutcome{};
+        outcome.links = ogg.Links();
+        return outcome;
     } catch (const std::bad_alloc&) {
         // Out of memory while the PCM or an image grew: the decoder state is
         // already released, and no part of the result is handed on.

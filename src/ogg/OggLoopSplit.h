@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "ogg/OggChain.h"
 #include "wav/WavImage.h"
 
 namespace tornello {
@@ -16,12 +18,14 @@ struct LoopSplitImages {
     WavImage loop;
 };
 
-// Decodes the whole stream to 16-bit PCM and cuts it at the loop tags:
-// the intro holds the frames before the loop start, the loop those from the
-// loop start to the loop end (or to the end of the sound when the length is
-// missing, not positive or reaches past the end). Without a usable loop
-// start the intro holds the whole sound and the loop is empty. A decoding
-// error mid-stream ends the sound there.
+// Decodes the whole sound to 16-bit PCM and cuts it at the loop tags of
+// its first link: the intro holds the frames before the loop start, the
+// loop those from the loop start to the loop end (or to the end of the
+// sound when the length is missing, not positive or reaches past the end).
+// Without a usable loop start the intro holds the whole sound and the loop
+// is empty. A decoding error mid-stream ends the sound there. A chained
+// image is read link by link (OggChain.h): its sound is that of the first
+// link and of the links after it that keep the first one's format.
 //
 // Null data, a size of 0, bytes that are not Ogg Vorbis, or running out of
 // memory on the way give two empty images. Re-entrant: each call owns all
@@ -30,9 +34,9 @@ struct LoopSplitImages {
 // The stream is decoded straight into the two images, sized before
 // decoding from the length the stream announces (ov_pcm_total) and the
 // tags. When the decoded sound differs from the announced length where it
-// matters (chained streams, holes, truncated files), the split goes on
-// along the growing path (the whole sound into one growing buffer, then
-// cut), whose result it always gives.
+// matters (holes, truncated files), the split goes on along the growing
+// path (the whole sound into one growing buffer, then cut), whose result
+// it always gives.
 LoopSplitImages SplitOggByLoopTags(const uint8_t* data, uint32_t size);
 
 // The two ways of the split, one beside the other, for the tests that hold
@@ -47,11 +51,13 @@ enum class SplitPath {
 struct SplitOutcome {
     LoopSplitImages images;
     SplitPath path = SplitPath::kFailed;
+    std::vector<OggLinkReport> links;  // every link of the image and what became of it
 };
 
 // What SplitOggByLoopTags does, and which way it went. It starts on the
-// growing path when the stream announces no length, or one out of
-// proportion with the image's size, or one whose images cannot be had.
+// growing path when the image is chained, or announces no length, or one
+// out of proportion with the image's size, or one whose images cannot be
+// had.
 SplitOutcome SplitOggSized(const uint8_t* data, uint32_t size);
 
 // The growing path alone: the reference for the sized one.

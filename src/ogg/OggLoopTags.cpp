@@ -54,4 +54,18 @@ LoopTags ReadLoopTags(const vorbis_comment* comments) {
     return tags;
 }
 
+LoopCut CutAtLoopTags(const LoopTags& tags, uint32_t channels, size_t total) {
+    const uint32_t start = static_cast<uint32_t>(tags.start);
+    const uint32_t length = static_cast<uint32_t>(tags.length);
+    uint32_t loopStart = start * channels;
+    uint32_t loopEnd = (start + length) * channels;
+    if (channels != 0) {
+        loopStart -= loopStart % channels;
+        loopEnd -= loopEnd % channels;
+    }
+    if (loopStart == 0 || loopStart >= total) return {total, total, false, true};
+    if (loopStart < loopEnd && loopEnd <= total) return {loopStart, loopEnd, true, false};
+    return {loopStart, total, true, true};
+}
+
 }  // namespace tornello

@@ -2,6 +2,7 @@
 // "LOOPLENGTH=", counted in sample frames.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include <vorbis/vorbisfile.h>
@@ -24,5 +25,25 @@ int64_t ParseLoopTagInteger(const char* text);
 // sets that value from the text after the prefix; a later one replaces an
 // earlier one, also when it holds no number. A null record gives {0, 0}.
 LoopTags ReadLoopTags(const vorbis_comment* comments);
+
+// Where the tags cut a sound of `total` samples (frames x channels).
+// Sample indices are unsigned 32-bit: each tag contributes its low 32 bits,
+// and the products with the channel count wrap, so a negative or huge start
+// lands past the end. A wrapped index is brought down to a whole frame, so
+// that neither image begins or ends inside a frame.
+struct LoopCut {
+    size_t introEnd;  // the intro is samples [0, introEnd)
+    size_t loopEnd;   // the loop is samples [introEnd, loopEnd); no loop when !hasLoop
+    bool hasLoop;
+    // True when the loop's end is the end of the sound rather than the one
+    // the tags give (or there is no loop and the intro is the whole sound):
+    // the cut then depends on the exact length of the sound.
+    bool endsWithSound;
+};
+
+// No loop (the intro is the whole sound) when the start is 0 or at or past
+// the end; else the loop ends where the tags say when that lies after the
+// start and within the sound, and at the end of the sound otherwise.
+LoopCut CutAtLoopTags(const LoopTags& tags, uint32_t channels, size_t total);
 
 }  // namespace tornello

@@ -137,30 +137,11 @@ TEST(SplitOggPaths, EveryFuzzCorpusEntryAndEveryPrefixGivesTheSameImages) {
     EXPECT_GE(entries, 10);
 }
 
-// The Ogg pages of an image: offset and length of each.
-struct Page {
-    size_t offset;
-    size_t length;
-};
-
-std::vector<Page> PagesOf(const std::vector<uint8_t>& bytes) {
-    std::vector<Page> pages;
-    size_t at = 0;
-    while (at + 27 <= bytes.size() && std::memcmp(bytes.data() + at, "OggS", 4) == 0) {
-        const size_t segments = bytes[at + 26];
-        size_t length = 27 + segments;
-        for (size_t i = 0; i < segments; ++i) length += bytes[at + 27 + i];
-        pages.push_back({at, length});
-        at += length;
-    }
-    return pages;
-}
-
 // Sets the granule position of the last page and its checksum anew: the
 // stream then announces another length than it decodes to.
 std::vector<uint8_t> WithLastGranule(std::vector<uint8_t> bytes, int64_t delta) {
-    const std::vector<Page> pages = PagesOf(bytes);
-    const Page last = pages.back();
+    const std::vector<fixtures::Page> pages = fixtures::PagesOf(bytes);
+    const fixtures::Page last = pages.back();
     uint8_t* header = bytes.data() + last.offset;
     ogg_page page{header, static_cast<long>(27 + header[26]), header + 27 + header[26],
                   static_cast<long>(last.length - 27 - header[26])};
@@ -201,33 +182,38 @@ TEST(SplitOggPaths, AnAnnouncedLengthThatDoesNotHoldFallsBackWithTheSameImages) 
 }
 
 TEST(SplitOggPaths, ChainedStreamsGiveTheSameImages) {
-    // Two logical streams, the tags in the first. Of one channel count the
-    // announced length holds; of two, the decoded sound is longer or
-    // shorter than announced, in samples, and the split falls back when the
-    // cut depends on it.
+    // Two logical streams, the tags in the first: a chained image is split
+    // on the growing path from the start (its links are read one by one,
+    // OggChain.h), however the cut falls. Cut short anywhere, it is split
+    // sized again once no second link is left.
     const struct {
         uint16_t first, second;
         std::vector<std::string> comments;
-        SplitPath path;
     } cases[] = {
-        {1, 1, {"LOOPSTART=100", "LOOPLENGTH=1500"}, SplitPath::kSized},
-        {1, 1, {"LOOPSTART=100"}, SplitPath::kSized},
-        {1, 2, {"LOOPSTART=100"}, SplitPath::kFellBack},           // longer
-        {1, 2, {}, SplitPath::kFellBack},
-        {1, 2, {"LOOPSTART=100", "LOOPLENGTH=50"}, SplitPath::kSized},  // cut before it matters
-        {2, 1, {"LOOPSTART=100"}, SplitPath::kFellBack},           // shorter
-        {2, 1, {"LOOPSTART=100", "LOOPLENGTH=1800"}, SplitPath::kFellBack},
-        {2, 1, {"LOOPSTART=1900"}, SplitPath::kFellBack},
-        {2, 1, {"LOOPSTART=100", "LOOPLENGTH=50"}, SplitPath::kSized},
+        {1, 1, {"LOOPSTART=100", "LOOPLENGTH=1500"}},
+        {1, 1, {"LOOPSTART=100"}},
+        {1, 2, {"LOOPSTART=100"}},
+        {1, 2, {}},
+        {1, 2, {"LOOPSTART=100", "LOOPLENGTH=50"}},
+        {2, 1, {"LOOPSTART=100"}},
+        {2, 1, {"LOOPSTART=100", "LOOPLENGTH=1800"}},
+        {2, 1, {"LOOPSTART=1900"}},
+        {2, 1, {"LOOPSTART=100", "LOOPLENGTH=50"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.first << " then " << c.second << " channels "
                                         << testing::PrintToString(c.comments));
         std::vector<uint8_t> ogg = EncodeTaggedOgg(c.first, 8000, Ramp(c.first, 1000), c.comments);
+        const size_t firstLink = ogg.size();
         const std::vector<uint8_t> second =
             EncodeTaggedOgg(c.second, 8000, Ramp(c.second, 1000), {"LOOPSTART=7"}, 2);
         ogg.insert(ogg.end(), second.begin(), second.end());
-        EXPECT_EQ(ExpectSameImages(ogg), c.path);
+        EXPECT_EQ(ExpectSameImages(ogg), SplitPath::kGrowing);
+        for (size_t length = 0; length < ogg.size(); length += 37) {
+            ExpectSameImages(ogg.data(), length);
+            if (HasFailure()) return;
+        }
+        EXPECT_EQ(ExpectSameImages(ogg.data(), firstLink), SplitPath::kSized);
     }
 }
 

@@ -184,17 +184,5 @@ TEST(SplitOggByLoopTags, ABrokenStreamEndsWhereDecodingStops) {
     }
 }
 
-TEST(SplitOggByLoopTags, ChainedStreamsAreAppendedUnderTheFirstFormat) {
-    // Two logical streams, the tags in the first: the loop runs on into the
-    // second stream's frames.
-    std::vector<uint8_t> ogg =
-        EncodeTaggedOgg(1, kRate, Ramp(1, 1000), {"LOOPSTART=100", "LOOPLENGTH=1500"});
-    const std::vector<uint8_t> second =
-        EncodeTaggedOgg(1, kRate, Ramp(1, 1000), {"LOOPSTART=7"}, 2);
-    ogg.insert(ogg.end(), second.begin(), second.end());
-    ASSERT_EQ(DecodeWithVorbisfile(ogg).pcm.size(), 2000u * 2);
-    ExpectSplit(ogg, {100, 1600});
-}
-
 }  // namespace
 }  // namespace tornello

@@ -46,7 +46,8 @@ long ReaderTell(void* user) { return static_cast<long>(static_cast<Reader*>(user
 
 std::vector<uint8_t> EncodeTaggedOgg(uint16_t channels, uint32_t rate,
                                      const std::vector<float>& frames,
-                                     const std::vector<std::string>& comments, int serial) {
+                                     const std::vector<std::string>& comments, int serial,
+                                     long pageFill) {
     vorbis_info info;
     vorbis_info_init(&info);
     if (vorbis_encode_init_vbr(&info, channels, static_cast<long>(rate), 0.4f) != 0) {
@@ -94,9 +95,7 @@ std::vector<uint8_t> EncodeTaggedOgg(uint16_t channels, uint32_t rate,
             ogg_packet packet;
             while (vorbis_bitrate_flushpacket(&dsp, &packet) == 1) {
                 ogg_stream_packetin(&stream, &packet);
-                // Small pages, so that a cut or a damaged page leaves the
-                // pages before it whole.
-                while (ogg_stream_flush_fill(&stream, &page, 256) != 0) {
+                while (ogg_stream_pageout_fill(&stream, &page, static_cast<int>(pageFill)) != 0) {
                     AppendPage(out, page);
                     if (ogg_page_eos(&page)) ended = true;
                 }
@@ -111,11 +110,13 @@ std::vector<uint8_t> EncodeTaggedOgg(uint16_t channels, uint32_t rate,
     return out;
 }
 
-DecodedPcm DecodeWithVorbisfile(const std::vector<uint8_t>& image) {
+namespace {
+
+DecodedPcm Decode(const std::vector<uint8_t>& image, const ov_callbacks& callbacks,
+                  bool pastHoles) {
     DecodedPcm decoded;
     Reader reader{image};
     OggVorbis_File file;
-    const ov_callbacks callbacks{ReaderRead, ReaderSeek, nullptr, ReaderTell};
     if (ov_open_callbacks(&reader, &file, nullptr, 0, callbacks) < 0) return decoded;
     decoded.opened = true;
     const vorbis_info* info = ov_info(&file, -1);
@@ -123,12 +124,37 @@ DecodedPcm DecodeWithVorbisfile(const std::vector<uint8_t>& image) {
     decoded.rate = info->rate;
     char buffer[4096];
     int link = 0;
-    long n = 0;
-    while ((n = ov_read(&file, buffer, sizeof buffer, 0, 2, 1, &link)) > 0) {
+    for (;;) {
+        const long n = ov_read(&file, buffer, sizeof buffer, 0, 2, 1, &link);
+        if (n == OV_HOLE && pastHoles) continue;
+        if (n <= 0) break;
         decoded.pcm.insert(decoded.pcm.end(), buffer, buffer + n);
     }
     ov_clear(&file);
     return decoded;
+}
+
+}  // namespace
+
+DecodedPcm DecodeWithVorbisfile(const std::vector<uint8_t>& image) {
+    return Decode(image, {ReaderRead, ReaderSeek, nullptr, ReaderTell}, false);
+}
+
+DecodedPcm DecodeStraight(const std::vector<uint8_t>& image, bool pastHoles) {
+    return Decode(image, {ReaderRead, nullptr, nullptr, nullptr}, pastHoles);
+}
+
+std::vector<Page> PagesOf(const std::vector<uint8_t>& bytes) {
+    std::vector<Page> pages;
+    size_t at = 0;
+    while (at + 27 <= bytes.size() && std::memcmp(bytes.data() + at, "OggS", 4) == 0) {
+        const size_t segments = bytes[at + 26];
+        size_t length = 27 + segments;
+        for (size_t i = 0; i < segments && at + 27 + i < bytes.size(); ++i) length += bytes[at + 27 + i];
+        pages.push_back({at, length});
+        at += length;
+    }
+    return pages;
 }
 
 std::vector<float> Ramp(uint16_t channels, uint32_t frames) {

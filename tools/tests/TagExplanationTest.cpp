@@ -125,5 +125,54 @@ TEST(ExplainLoopTags, SaysWhenNothingLoops) {
     EXPECT_NE(text.find("no comment begins with LOOPSTART="), std::string::npos) << text;
 }
 
+TEST(ExplainLoopTags, ChainedFilesSayWhichLinksPlayAndWhetherTheTaggedLoopIsCutShort) {
+    // A mono first link of 1000 frames, tagged, then a second link.
+    const struct {
+        const char* name;
+        std::vector<std::string> comments;
+        uint16_t channels;      // the second link's
+        uint32_t rate;
+        bool cutInHeaders;      // the file ends inside its second header page
+        uint64_t frames;        // the module's sound
+        std::vector<W> warnings;
+        bool cutShort;
+    } cases[] = {
+        {"same format", {"LOOPSTART=100", "LOOPLENGTH=1500"}, 1, kRate, false, 2000, {}, false},
+        {"stereo, loop inside the first", {"LOOPSTART=100", "LOOPLENGTH=500"}, 2, kRate, false,
+         1000, {W::kLinksLeftOut}, false},
+        {"stereo, loop into it", {"LOOPSTART=100", "LOOPLENGTH=1500"}, 2, kRate, false, 1000,
+         {W::kLoopCut, W::kLinksLeftOut, W::kLoopCutShort}, true},
+        {"another rate, no length", {"LOOPSTART=100"}, 1, 22050, false, 1000,
+         {W::kNoLength, W::kLinksLeftOut, W::kLoopCutShort}, true},
+        {"another rate, start in it", {"LOOPSTART=1500"}, 1, 22050, false, 1000,
+         {W::kStartPastEnd, W::kLinksLeftOut}, false},
+        {"cut short", {"LOOPSTART=100", "LOOPLENGTH=1500"}, 1, kRate, true, 1000,
+         {W::kLoopCut, W::kLinksLeftOut, W::kLoopCutShort}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes =
+            fixtures::EncodeTaggedOgg(1, kRate, fixtures::Ramp(1, kFrames), c.comments, 1);
+        std::vector<uint8_t> second = fixtures::EncodeTaggedOgg(
+            c.channels, c.rate, fixtures::Ramp(c.channels, kFrames), {}, 2);
+        if (c.cutInHeaders) {
+            const fixtures::Page headers = fixtures::PagesOf(second).at(1);
+            second.resize(headers.offset + headers.length / 2);
+        }
+        bytes.insert(bytes.end(), second.begin(), second.end());
+        const TagExplanation explanation =
+            ExplainLoopTags(ReadOggLoop({"chain.ogg", u"chain", SoundType::kOgg, bytes}).facts);
+        EXPECT_EQ(explanation.facts.frames, c.frames);
+        EXPECT_EQ(explanation.facts.links.size(), 2u);
+        EXPECT_EQ(WarningsOf(explanation), c.warnings) << AllWarnings(explanation);
+        EXPECT_EQ(explanation.loopCutShort, c.cutShort);
+        const std::string text = TagExplanationText(explanation, "chain.ogg");
+        EXPECT_NE(text.find("links (2):"), std::string::npos) << text;
+    }
+    // One link: no list of links.
+    EXPECT_EQ(TagExplanationText(ExplainFile({"LOOPSTART=10"}), "one.ogg").find("links ("),
+              std::string::npos);
+}
+
 }  // namespace
 }  // namespace play
