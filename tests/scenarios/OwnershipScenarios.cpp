@@ -228,15 +228,12 @@ TEST_F(Ownership, NoObjectWaitsForAnotherObjectsDecode) {
     constexpr int kSteps = 20;
     const auto kPatience = std::chrono::seconds(20);  // a safety net, not a timing
     Gate& gate = NewGate();
-    std::atomic<bool> armed{false};
-    WorkerWatch workerB;
+    // Shared with the decoders' callback, which a worker may still call
+    // after a failed assertion has ended the test's body.
+    auto armed = std::make_shared<std::atomic<bool>>(false);
     // Only the first decoder asked for once armed (A's intro) is held.
-    UseRegistry(GatedRegistry([&] {
-        if (armed.exchange(false)) {
-            gate.Pass();
-        } else {
-            workerB.Note();
-        }
+    UseRegistry(GatedRegistry([armed, &gate] {
+        if (armed->exchange(false)) gate.Pass();
     }));
     session.DestroyRunObject(object, 0);
     object = nullptr;
@@ -246,7 +243,9 @@ TEST_F(Ownership, NoObjectWaitsForAnotherObjectsDecode) {
     const int32_t introB = Add(u"introB", NoiseWav(264600, 1));
     const int32_t loopB = Add(u"loopB", NoiseWav(88200, 2));
     Play(b, introB, loopB, kChannel);
-    ASSERT_TRUE(workerB.AwaitEnd()) << "B's worker did not end";
+    ASSERT_TRUE(PollUntil([b] { return b->State()->activeWorkers.load() == 0; },
+                          std::chrono::minutes(2)))
+        << "B's worker did not end";
     const int32_t mergedB = b->State()->mergedSample;
     ASSERT_GT(mergedB, 0);
     ASSERT_TRUE(host.player.IsPlaying(mergedB));
@@ -257,7 +256,7 @@ TEST_F(Ownership, NoObjectWaitsForAnotherObjectsDecode) {
     Session::RunObject* a = session.CreateRunObject(u"a", false);
     const int32_t introA = Add(u"introA", NoiseWav(88200, 3));
     const int32_t loopA = Add(u"loopA", NoiseWav(44100, 4));
-    armed = true;
+    *armed = true;
     Play(a, introA, loopA, kChannel + 1);
     gate.WaitUntilHeld();
 
