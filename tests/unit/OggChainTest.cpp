@@ -39,7 +39,7 @@ enum class Damage {
     kDamagedPage,   // a byte of the last audio page but one is changed: a hole
 };
 
-struct LinkSpec {
+struct LinkPlan {
     uint16_t channels;
     uint32_t rate;
     int serial;
@@ -48,23 +48,23 @@ struct LinkSpec {
     Damage damage = Damage::kNone;
 };
 
-std::vector<uint8_t> LinkImage(const LinkSpec& spec, bool first) {
+std::vector<uint8_t> LinkImage(const LinkPlan& plan, bool first) {
     const std::vector<std::string> comments =
         first ? std::vector<std::string>{"LOOPSTART=100", "LOOPLENGTH=2500"}
               : std::vector<std::string>{"LOOPSTART=7"};
-    std::vector<uint8_t> image = EncodeTaggedOgg(spec.channels, spec.rate,
-                                                 Ramp(spec.channels, kLinkFrames), comments,
-                                                 spec.serial, spec.pageFill);
+    std::vector<uint8_t> image = EncodeTaggedOgg(plan.channels, plan.rate,
+                                                 Ramp(plan.channels, kLinkFrames), comments,
+                                                 plan.serial, plan.pageFill);
     // Pages 0 and 1 hold the headers, the audio follows.
     const std::vector<fixtures::Page> pages = fixtures::PagesOf(image);
-    if (spec.damage != Damage::kNone && pages.size() < 4) {
+    if (plan.damage != Damage::kNone && pages.size() < 4) {
         throw std::logic_error("a damaged link needs two audio pages");
     }
-    if (spec.pageFill == kOnePage && pages.size() != 3) {
+    if (plan.pageFill == kOnePage && pages.size() != 3) {
         throw std::logic_error("a link of large pages is to hold its audio in one page");
     }
     const fixtures::Page& audio = pages[pages.size() - 2];
-    switch (spec.damage) {
+    switch (plan.damage) {
         case Damage::kNone: break;
         case Damage::kCutInAudio: image.resize(audio.offset + audio.length / 2); break;
         case Damage::kCutInHeaders: image.resize(pages[1].offset + pages[1].length / 2); break;
@@ -81,7 +81,7 @@ TEST(ChainedOgg, EachLinkIsReadOnItsOwnAndTheFirstOtherFormatEndsTheSound) {
     using enum OggLinkFate;
     const struct {
         const char* name;
-        std::vector<LinkSpec> links;
+        std::vector<LinkPlan> links;
     } cases[] = {
         {"same format", {{1, 8000, 1, kTaken}, {1, 8000, 2, kTaken}}},
         // The seekable open of the whole chain drops the first link's page
@@ -114,15 +114,15 @@ TEST(ChainedOgg, EachLinkIsReadOnItsOwnAndTheFirstOtherFormatEndsTheSound) {
         std::vector<uint64_t> samples;
         bool distinctSerials = true;
         for (size_t i = 0; i < c.links.size(); ++i) {
-            const LinkSpec& spec = c.links[i];
-            const std::vector<uint8_t> image = LinkImage(spec, i == 0);
+            const LinkPlan& plan = c.links[i];
+            const std::vector<uint8_t> image = LinkImage(plan, i == 0);
             bytes.push_back({static_cast<uint32_t>(chain.size()), static_cast<uint32_t>(image.size())});
             chain.insert(chain.end(), image.begin(), image.end());
             const std::vector<uint8_t> straight =
-                GivesSound(spec.fate) ? DecodeStraight(image).pcm : std::vector<uint8_t>{};
+                GivesSound(plan.fate) ? DecodeStraight(image).pcm : std::vector<uint8_t>{};
             pcm.insert(pcm.end(), straight.begin(), straight.end());
             samples.push_back(straight.size() / 2);
-            if (i > 0 && spec.serial == c.links[0].serial) distinctSerials = false;
+            if (i > 0 && plan.serial == c.links[0].serial) distinctSerials = false;
         }
         const uint16_t channels = c.links[0].channels;
         const uint32_t rate = c.links[0].rate;
@@ -147,22 +147,22 @@ TEST(ChainedOgg, EachLinkIsReadOnItsOwnAndTheFirstOtherFormatEndsTheSound) {
             for (size_t i = 0; i < c.links.size(); ++i) {
                 SCOPED_TRACE(testing::Message() << "link " << i + 1);
                 const OggLinkReport& report = outcome.links[i];
-                const LinkSpec& spec = c.links[i];
-                EXPECT_EQ(report.fate, spec.fate);
+                const LinkPlan& plan = c.links[i];
+                EXPECT_EQ(report.fate, plan.fate);
                 EXPECT_EQ(report.bytes.offset, bytes[i].offset);
                 EXPECT_EQ(report.bytes.size, bytes[i].size);
                 EXPECT_EQ(report.samples, samples[i]);
-                if (spec.fate == kNotVorbis || spec.fate == kNotRead) continue;
-                EXPECT_EQ(report.channels, spec.channels);
-                EXPECT_EQ(report.rate, spec.rate);
-                EXPECT_EQ(report.serial, spec.serial);
+                if (plan.fate == kNotVorbis || plan.fate == kNotRead) continue;
+                EXPECT_EQ(report.channels, plan.channels);
+                EXPECT_EQ(report.rate, plan.rate);
+                EXPECT_EQ(report.serial, plan.serial);
             }
         }
         // Where every link carries the sound on, the split's sound is what
         // a straight read of the whole chain gives, stepping over the hole
         // that libvorbisfile reports where it crosses into the next link.
         bool allTaken = distinctSerials;
-        for (const LinkSpec& spec : c.links) allTaken = allTaken && spec.fate == kTaken;
+        for (const LinkPlan& plan : c.links) allTaken = allTaken && plan.fate == kTaken;
         if (allTaken) {
             EXPECT_TRUE(DecodeStraight(chain, true).pcm == pcm);
         }
