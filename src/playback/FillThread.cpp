@@ -158,7 +158,13 @@ CycleEnd RunCycle(FillJob& job, RunState& state, SampleContext context) {
     const CycleImages images{HostGetSampleData(context, job.merged),
                              HostGetSampleData(context, job.intro),
                              HostGetSampleData(context, job.loop)};
-    if (job.generationActive && !StillTheSameImages(job, images, context)) {
+    // Cheap look every cycle: an image gone or moved. The full check (the
+    // generations and lengths too) is made right before a copy, the only
+    // time a changed image could be heard.
+    if (job.generationActive &&
+        (images.merged != job.mergedImage || images.intro != job.introImage ||
+         images.loop != job.loopImage || images.merged == nullptr ||
+         images.intro == nullptr || images.loop == nullptr)) {
         return CycleEnd::kDataLost;
     }
     if (job.merged > 0 && HostIsSamplePlaying(context, job.merged) == 0) {
