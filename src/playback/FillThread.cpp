@@ -42,8 +42,7 @@ FillJob TakeJob(const RunState& state, SampleContext context) {
     job.merged = state.mergedSample;
     job.intro = state.introSample;
     job.loop = state.loopSample;
-    job.geometry = {state.introDataOffset, state.introDataSize, state.mergedDataOffset,
-                    state.mergedDataSize, state.mergedByteRate};
+    job.geometry = RecordedGeometry(state);
     job.introGeneration = state.introGeneration;
     job.loopGeneration = state.loopGeneration;
     job.mergedGeneration = state.mergedGeneration;

@@ -24,11 +24,6 @@ bool StoredLength(SampleContext context, SampleHandle handle, uint32_t& length) 
     return true;
 }
 
-MergeGeometry RecordedGeometry(const RunState& state) {
-    return {state.introDataOffset, state.introDataSize, state.mergedDataOffset,
-            state.mergedDataSize, state.mergedByteRate};
-}
-
 void RecordGeometry(RunState& state, const MergeGeometry& geometry) {
     state.introDataOffset = geometry.introDataOffset;
     state.introDataSize = geometry.introDataSize;
@@ -158,6 +153,11 @@ bool DropUnplayableMerge(RunState& state, SampleContext context) {
 }
 
 }  // namespace
+
+MergeGeometry RecordedGeometry(const RunState& state) {
+    return {state.introDataOffset, state.introDataSize, state.mergedDataOffset,
+            state.mergedDataSize, state.mergedByteRate};
+}
 
 void RemoveMergedSample(RunState& state, SampleContext context) {
     state.life.Exclusively([&] {

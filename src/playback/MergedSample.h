@@ -42,6 +42,7 @@
 #include <cstdint>
 
 #include "host/HostSnapshot.h"
+#include "playback/Priming.h"
 #include "playback/RunState.h"
 
 namespace tornello {
@@ -69,6 +70,9 @@ bool RestartMerged(RunState& state, const HostSnapshot& host, SampleHandle handl
 // sound (MusicLife). True when it was started.
 bool PlayMerged(RunState& state, const HostSnapshot& host, int32_t channel, int32_t loops,
                 uint32_t ticket);
+
+// Where the last merge found the PCM of the pair, as the state records it.
+MergeGeometry RecordedGeometry(const RunState& state);
 
 // [any] Stops, deletes and forgets the object's merged sample (when it is
 // still the object's in the bank), under the state's music lock.
