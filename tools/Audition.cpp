@@ -54,7 +54,8 @@ PcmClip ReadClip(const simhost::SoundBank& bank, int32_t handle, const std::stri
 
 // The render's length in milliseconds, refused past the render's limit
 // before anything is rendered.
-uint64_t PlannedMs(const AuditionRequest& request, const AuditionResult& result) {
+uint64_t PlannedMs(const AuditionRequest& request, const AuditionResult& result,
+                   uint64_t introBytes, uint64_t loopBytes) {
     if (request.renderMs) {
         CheckRenderBound(*request.renderMs / 1000.0, "--seconds");
         return *request.renderMs;
@@ -72,7 +73,12 @@ uint64_t PlannedMs(const AuditionRequest& request, const AuditionResult& result)
         const uint64_t frames = static_cast<uint64_t>(request.loops) * merged.Frames();
         return (frames * 1000 + merged.sampleRate - 1) / merged.sampleRate + kFrameMs;
     }
-    const uint64_t planned = result.intro.DurationMs() + 2 * result.loop.DurationMs();
+    const simhost::PcmLayout& merged = result.heardFormat;
+    const uint64_t frameBytes = std::max<uint64_t>(merged.blockAlign, 1);
+    auto durationMs = [&](uint64_t bytes) {
+        return (bytes / frameBytes * 1000 + merged.sampleRate - 1) / merged.sampleRate;
+    };
+    const uint64_t planned = durationMs(introBytes) + 2 * durationMs(loopBytes);
     CheckRenderBound(planned / 1000.0, "the intro and two plays of the loop");
     return planned;
 }
@@ -130,11 +136,13 @@ AuditionResult RunAudition(const AuditionRequest& request) {
                         " started no merged sample (could the module not merge these sounds?)");
     }
     AuditionResult result;
-    result.intro = ReadClip(host.bank, introHandle, "intro");
-    result.loop = ReadClip(host.bank, loopHandle, "loop");
     result.heardFormat = ReadClip(host.bank, merged, "merged sample").format;
-
-    const uint64_t planned = PlannedMs(request, result);
+    result.startedWhileDecoding = state.startedWhileDecoding;
+    // The sources may still be decoding while the music plays: the render
+    // is planned from the merge's sizes, and the sources are read once the
+    // bank holds them whole.
+    const uint64_t planned = PlannedMs(request, result, static_cast<uint32_t>(state.introDataSize),
+                                       static_cast<uint32_t>(state.mergedDataSize));
     simhost::Lockstep lockstep(host.player);
     auto fillGone = [&state] { return !state.fill.Running(); };
     const uint64_t reportEvery = std::max<uint64_t>(planned / 10, 1);
@@ -155,6 +163,16 @@ AuditionResult RunAudition(const AuditionRequest& request) {
             break;
         }
     }
+    const auto deadline = std::chrono::steady_clock::now() + kWorkerLimit;
+    while (state.decodingWhilePlaying) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            throw ToolError("the module did not finish decoding within five minutes");
+        }
+        session.HandleRunObject(object);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    result.intro = ReadClip(host.bank, introHandle, "intro");
+    result.loop = ReadClip(host.bank, loopHandle, "loop");
     session.DestroyRunObject(object, 0);
     session.EndApp();
     result.heard = host.player.Heard(request.channel);

@@ -41,13 +41,16 @@ inline constexpr uint32_t kFrameMs = 16;
 inline constexpr uint32_t kShortestLoopMs = 2 * kFrameMs;
 
 struct AuditionResult {
-    // The intro and the loop as the module left them in the bank before it
-    // merged them (converted to PCM WAV), the ideal stream's two parts.
+    // The intro and the loop as the module left them in the bank once they
+    // were decoded (converted to PCM WAV), the ideal stream's two parts.
     PcmClip intro, loop;
     simhost::PcmLayout heardFormat;  // the merged sample's format
     std::vector<uint8_t> heard;
     uint64_t renderedMs = 0;
     bool playbackEnded = false;  // the loop count ran out within the render
+    // The merged sample began to play before its sources were decoded
+    // whole (else they were decoded first).
+    bool startedWhileDecoding = false;
     int contractErrors = 0;      // services called with arguments the host refuses
 };
 

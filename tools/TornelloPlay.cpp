@@ -222,6 +222,12 @@ int Render(const PlayOptions& options) {
     const SourceFormats formats = FormatsOf(request, inputs, result);
     report.Text(SourceFormatsText(formats));
     report.Set("formats", SourceFormatsJson(formats));
+    report.Text(result.startedWhileDecoding
+                    ? "start: played from the first decoded moment; the rest was decoded while "
+                      "it played\n"
+                    : "start: both sources were decoded whole before it played (their decoders "
+                      "announce no size, they are one sample, or their formats differ)\n");
+    report.Set("startedWhileDecoding", result.startedWhileDecoding);
     if (result.heard.empty()) throw ToolError("nothing was heard on channel " +
                                               std::to_string(options.channel));
     WriteWavFile(options.out, result.heardFormat, result.heard);

@@ -166,7 +166,26 @@ StoredImageCopy CopyStoredImage(SampleContext context, SampleHandle handle) {
     std::memcpy(copy.bytes.get(), image, length);
     copy.length = length;
     copy.generation = BankGeneration(handle);
+    copy.place = image;
     return copy;
+}
+
+SettledImage SettleSourceImage(SampleContext context, SampleHandle handle, const char16_t* name,
+                               const void* image, uint32_t length, ImageGeneration copiedGeneration,
+                               const uint8_t* copiedPlace) {
+    const std::unique_lock writing(BankRule());
+    uint32_t stored = 0;
+    if (!StoredLength(context, handle, stored)) return {};
+    const uint8_t* bytes = HostGetSampleData(context, handle);
+    if (bytes == nullptr) return {};
+    if (stored == length && std::memcmp(bytes, image, length) == 0) {
+        return {true, bytes, BankGeneration(handle)};
+    }
+    if (bytes != copiedPlace || BankGeneration(handle) != copiedGeneration) return {};
+    HostReplaceSample(context, handle, name, image, length);
+    BumpGeneration(TheRegistry(), handle);
+    if (!HoldsImageOf(context, handle, length)) return {};
+    return {true, HostGetSampleData(context, handle), BankGeneration(handle)};
 }
 
 bool ReplaceSourceImage(SampleContext context, SampleHandle handle, const char16_t* name,

@@ -59,9 +59,26 @@ struct StoredImageCopy {
     std::unique_ptr<uint8_t[]> bytes;
     uint32_t length = 0;
     ImageGeneration generation = 0;
+    const uint8_t* place = nullptr;  // where the host stored the image then
     explicit operator bool() const { return bytes != nullptr; }
 };
 StoredImageCopy CopyStoredImage(SampleContext context, SampleHandle handle);
+
+// A converted image that was made from a private copy of a source's image
+// (a decode that ran while the source played), put into the bank.
+struct SettledImage {
+    bool held = false;               // the bank holds exactly these bytes now
+    const uint8_t* place = nullptr;  // where, when held
+    ImageGeneration generation = 0;
+};
+// Replaces the source's image with `image` when the bank still holds the
+// image that was copied (same generation, same place), as a conversion
+// would have; takes the bank's image as it stands when it already holds
+// exactly these bytes (another object converted it meanwhile). Anything
+// else stored there since is left alone and the result is not held.
+SettledImage SettleSourceImage(SampleContext context, SampleHandle handle, const char16_t* name,
+                               const void* image, uint32_t length, ImageGeneration copiedGeneration,
+                               const uint8_t* copiedPlace);
 
 // Replaces a source sample's image with a converted one, unless the bank
 // already holds exactly these bytes. True when the image was replaced.

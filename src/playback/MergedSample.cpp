@@ -1,9 +1,15 @@
 #include "playback/MergedSample.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <limits>
 
 #include "bank/SampleBank.h"
 #include "playback/GeneratedName.h"
+#include "playback/PairPcm.h"
+#include "playback/PairStream.h"
+#include "playback/FillArithmetic.h"
 #include "playback/Priming.h"
 #include "playback/RunState.h"
 #include "wav/SampleConversion.h"
@@ -33,39 +39,44 @@ void RecordGeometry(RunState& state, const MergeGeometry& geometry) {
 }
 
 // Primes the merged sample from the recorded pair and geometry, after
-// checking the geometry against the images as they are stored now. False,
-// with nothing copied, when an image is missing or the geometry does not
-// fit; a geometry that does not fit is cleared.
-bool PrimeRecordedPair(SampleContext context, RunState& state) {
+// checking the geometry against the images as they are now: the stream's
+// first `headLimit` bytes at most (and no more than are decoded) go into
+// the ring, and the fill writes the rest of the ring ahead of the player.
+// False, with nothing copied, when an image is missing or the geometry
+// does not fit; a geometry that does not fit is cleared.
+bool PrimeRecordedPair(SampleContext context, RunState& state, int64_t headLimit) {
     const auto reading = LockBankForReading();
     uint8_t* merged = HostGetSampleData(context, state.mergedSample);
-    const uint8_t* intro = HostGetSampleData(context, state.introSample);
-    const uint8_t* loop = HostGetSampleData(context, state.loopSample);
-    if (merged == nullptr || intro == nullptr || loop == nullptr) return false;
-
-    StoredLengths lengths;
     const MergeGeometry geometry = RecordedGeometry(state);
-    if (!StoredLength(context, state.mergedSample, lengths.merged) ||
-        !StoredLength(context, state.introSample, lengths.intro) ||
-        !StoredLength(context, state.loopSample, lengths.loop) ||
-        !GeometryFits(geometry, lengths)) {
+    const PairPcm pcm = LocatePairPcm(context, state.introSample, state.loopSample,
+                                      state.stream.get(), geometry);
+    if (merged == nullptr || pcm.intro == nullptr || pcm.loop == nullptr) return false;
+    uint32_t mergedLength = 0;
+    if (!StoredLength(context, state.mergedSample, mergedLength) ||
+        !PairFits(geometry, mergedLength, pcm)) {
         RecordGeometry(state, {});
         return false;
     }
 
     state.generationActive = true;
-    state.introGeneration = BankGeneration(state.introSample);
-    state.loopGeneration = BankGeneration(state.loopSample);
+    state.introGeneration = pcm.introFromBank ? BankGeneration(state.introSample) : 0;
+    state.loopGeneration = pcm.loopFromBank ? BankGeneration(state.loopSample) : 0;
     state.mergedGeneration = BankGeneration(state.mergedSample);
-    const PrimedPositions primed =
-        PrimeRing(merged + geometry.mergedDataOffset, intro + geometry.introDataOffset,
-                  loop + geometry.mergedDataOffset, geometry.introDataSize,
-                  geometry.mergedDataSize);
+    const int32_t ringSize = geometry.mergedDataSize;
+    const int32_t head = static_cast<int32_t>(
+        std::clamp<int64_t>(std::min(headLimit, pcm.inPlace), 0, ringSize));
+    CopyHead(merged + geometry.mergedDataOffset, pcm.intro + geometry.introDataOffset,
+             pcm.loop + geometry.mergedDataOffset, geometry.introDataSize, ringSize, 0, head);
+    // The positions the fill goes on from once the head is whole.
+    const PrimedPositions primed = PositionsAfterHead(geometry.introDataSize, ringSize);
     state.writePos = primed.writePos;
     state.sourceReadPos = primed.sourceReadPos;
+    state.introShorter = primed.introShorter;
+    state.streamWritten = head;
+    state.streamHeard = 0;
+    state.fillOwed = 0;
     state.playedBytes = 0;
     state.fillState = kFillPrimed;
-    state.introShorter = primed.introShorter;
     return true;
 }
 
@@ -120,12 +131,14 @@ uint32_t ByteRateOf(const uint8_t* image, uint32_t length) {
     return FindWavFormat(image, length, format) ? format.byteRate : 0;
 }
 
-// Puts the merged sample into the bank as a copy of the loop's image: over
+// Puts the merged sample into the bank as a copy of the loop's image (the
+// stored one, or `loopImage` when the loop is still being decoded): over
 // the object's own sample of that name, or as a new sample in place of the
 // object's previous one. False when the name belongs to the intro or the
 // loop itself, which is then stopped, or the loop has no image.
 bool StoreMergedImage(SampleContext context, RunState& state, const char16_t* name,
-                      SampleHandle intro, SampleHandle loop) {
+                      SampleHandle intro, SampleHandle loop, const uint8_t* loopImage = nullptr,
+                      uint32_t loopLength = 0) {
     const SampleHandle found = HostFindSample(context, name);
     const bool ownSample = found > 0 && found == state.mergedSample;
     if (!ownSample && (found == intro || found == loop)) {
@@ -135,7 +148,9 @@ bool StoreMergedImage(SampleContext context, RunState& state, const char16_t* na
     // The object's previous merged sample (another pair's) goes.
     if (state.mergedSample > 0 && !ownSample) RemoveMergedSample(state, context);
     const SampleHandle merged =
-        PutGeneratedCopy(context, &state, state.mergedSample, name, loop);
+        loopImage != nullptr
+            ? PutGeneratedSample(context, &state, state.mergedSample, name, loopImage, loopLength)
+            : PutGeneratedCopy(context, &state, state.mergedSample, name, loop);
     state.life.Exclusively([&] { state.mergedSample = merged > 0 ? merged : 0; });
     return merged > 0;
 }
@@ -171,8 +186,91 @@ void StopMergedSample(RunState& state, SampleContext context) {
         [&] { StopGeneratedSample(context, &state, state.mergedSample); });
 }
 
+namespace {
+
+// The merged sample's geometry: its PCM as its stored image holds it, and
+// the intro's as `introImage` (the stored image or the decode's) holds it.
+MergeGeometry LocateGeometry(SampleContext context, SampleHandle merged,
+                             const uint8_t* introImage, uint32_t introLength) {
+    MergeGeometry geometry;
+    uint32_t mergedLength = 0;
+    const uint8_t* mergedImage = HostGetSampleData(context, merged);
+    if (mergedImage == nullptr || introImage == nullptr ||
+        !StoredLength(context, merged, mergedLength) ||
+        !LocatePcm(mergedImage, mergedLength, geometry.mergedDataOffset,
+                   geometry.mergedDataSize) ||
+        !LocatePcm(introImage, introLength, geometry.introDataOffset, geometry.introDataSize)) {
+        return {};
+    }
+    geometry.mergedByteRate = ByteRateOf(mergedImage, mergedLength);
+    return geometry;
+}
+
+std::atomic<bool> streamingStartAllowed{true};
+
+using Clock = std::chrono::steady_clock;
+
+// Decodes the head of the stream: a first chunk that measures the
+// decoder's pace, then as much as HeadBytes asks for at that pace.
+void DecodeHead(PairStream& stream, const RunState& state) {
+    const HostFormatRecord& format = stream.Format();
+    const int64_t total = stream.IntroSize() + stream.LoopSize();
+    const uint32_t rate = format.byteRate == 0 ? 88200 : format.byteRate;
+    const uint32_t chunk = std::max<uint32_t>(1, format.blockAlign) * 4096;
+    const auto start = Clock::now();
+    stream.DecodeMore(chunk);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double music = static_cast<double>(stream.Decoded()) / rate;
+    const double speed = seconds > 0 ? music / seconds : 1e9;
+    const int64_t head = HeadBytes(total, rate, speed);
+    while (stream.Decoded() < head && !stream.Done() && !state.Cancelled()) {
+        stream.DecodeMore(chunk);
+    }
+}
+
+// The rest of a merge whose pair plays while it is decoded: the merged
+// sample is made from the loop's decode, primed with the head, and the fill
+// decodes the rest ahead of the player.
+bool BuildStreamingMerge(RunState& state, const HostSnapshot& host,
+                         std::shared_ptr<PairStream> stream, const char16_t* mergedName) {
+    const SampleContext context = host.context;
+    const SampleHandle intro = state.introSample;
+    const SampleHandle loop = state.loopSample;
+    DecodeHead(*stream, state);
+    if (state.Cancelled()) return false;
+    // A short pair is decoded whole by now: its images go into the bank
+    // before it plays, as they would have.
+    if (!stream->Settle(context)) return false;
+    if (!StoreMergedImage(context, state, mergedName, intro, loop, stream->Loop().Image(),
+                          stream->Loop().ImageSize())) {
+        return false;
+    }
+    state.generationActive = true;
+    if (state.Cancelled()) return DropUnplayableMerge(state, context);
+    MergeGeometry geometry;
+    {
+        const auto reading = LockBankForReading();
+        const PairPcm pcm = LocatePairPcm(context, intro, loop, stream.get(), {});
+        geometry = LocateGeometry(context, state.mergedSample, pcm.intro, pcm.introLength);
+    }
+    if (geometry.mergedDataSize <= 0) return DropUnplayableMerge(state, context);
+    RecordGeometry(state, geometry);
+    state.stream = stream->Settled() ? nullptr : std::move(stream);
+    state.decodingWhilePlaying = state.stream != nullptr;
+    if (!PrimeRecordedPair(context, state, geometry.mergedDataSize)) {
+        state.stream.reset();
+        state.decodingWhilePlaying = false;
+        return DropUnplayableMerge(state, context);
+    }
+    return true;
+}
+
+}  // namespace
+
+void AllowStreamingStart(bool allowed) { streamingStartAllowed.store(allowed); }
+
 bool BuildMergedSample(RunState& state, const HostSnapshot& host, SampleHandle intro,
-                       SampleHandle loop) {
+                       SampleHandle loop, MergeStart start) {
     const SampleContext context = host.context;
     char16_t introName[kSampleNameCapacity] = {};
     char16_t loopName[kSampleNameCapacity] = {};
@@ -194,7 +292,19 @@ bool BuildMergedSample(RunState& state, const HostSnapshot& host, SampleHandle i
     }
     state.introSample = intro;
     state.loopSample = loop;
+    state.stream.reset();
+    state.decodingWhilePlaying = false;
+    state.startedWhileDecoding = false;
     RecordGeometry(state, {});  // not built until both images are located
+
+    if (start == MergeStart::kWhilePlaying && streamingStartAllowed.load()) {
+        if (auto stream = PairStream::Open(host, intro, introName, loop, loopName,
+                                           [&state] { return state.Cancelled(); })) {
+            state.startedWhileDecoding = true;
+            return BuildStreamingMerge(state, host, std::move(stream), mergedName);
+        }
+        if (state.Cancelled()) return false;
+    }
 
     auto cancelled = [&state] { return state.Cancelled(); };
     ConvertSampleToWav(host, intro, introName);
@@ -215,24 +325,16 @@ bool BuildMergedSample(RunState& state, const HostSnapshot& host, SampleHandle i
     MergeGeometry geometry;
     {
         const auto reading = LockBankForReading();
-        uint32_t mergedLength = 0;
-        const uint8_t* mergedImage = HostGetSampleData(context, state.mergedSample);
-        const uint8_t* introImage = HostGetSampleData(context, intro);
-        if (mergedImage == nullptr || introImage == nullptr ||
-            !StoredLength(context, intro, introLength) ||
-            !StoredLength(context, state.mergedSample, mergedLength) ||
-            !LocatePcm(mergedImage, mergedLength, geometry.mergedDataOffset,
-                       geometry.mergedDataSize) ||
-            !LocatePcm(introImage, introLength, geometry.introDataOffset,
-                       geometry.introDataSize)) {
-            geometry = {};
-        } else {
-            geometry.mergedByteRate = ByteRateOf(mergedImage, mergedLength);
+        if (StoredLength(context, intro, introLength)) {
+            geometry = LocateGeometry(context, state.mergedSample,
+                                      HostGetSampleData(context, intro), introLength);
         }
     }
     if (geometry.mergedDataSize <= 0) return DropUnplayableMerge(state, context);
     RecordGeometry(state, geometry);
-    if (!PrimeRecordedPair(context, state)) return DropUnplayableMerge(state, context);
+    if (!PrimeRecordedPair(context, state, geometry.mergedDataSize)) {
+        return DropUnplayableMerge(state, context);
+    }
     return true;
 }
 
@@ -242,7 +344,11 @@ bool RestartMerged(RunState& state, const HostSnapshot& host, SampleHandle handl
     // The player must not read the ring while it is primed again; the
     // restart plays it from its start anyway.
     StopMergedSample(state, host.context);
-    return PrimeRecordedPair(host.context, state);
+    // Only the head: the fill writes the rest of the ring ahead of the
+    // player, so a restart costs the same whatever the music's length.
+    const int64_t head = static_cast<int64_t>(
+        BytesPerMillisecond(state.mergedByteRate) * kHeadMilliseconds);
+    return PrimeRecordedPair(host.context, state, head);
 }
 
 bool PlayMerged(RunState& state, const HostSnapshot& host, int32_t channel, int32_t loops,

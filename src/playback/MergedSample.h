@@ -53,8 +53,23 @@ namespace tornello {
 // stream into the merged PCM. True when the merged sample is in the bank
 // and primed. The caller holds mergeBusy. A pair that names the object's
 // own merged sample is refused before anything is stopped or deleted.
+//
+// `start` says whether the merged sample is about to be played: then a
+// pair whose decoders announce their sizes (and whose sources differ and
+// share one format) is not decoded whole first. Only the head of its
+// stream is decoded here; the merged sample is made from the loop's
+// decode, primed with that head, and the state keeps the decode
+// (state.stream) for the fill thread, which decodes the rest ahead of the
+// player and puts each image into the bank when it is whole. Otherwise
+// both sources are converted first, as a preload does.
+enum class MergeStart { kWhole, kWhilePlaying };
 bool BuildMergedSample(RunState& state, const HostSnapshot& host, SampleHandle intro,
-                       SampleHandle loop);
+                       SampleHandle loop, MergeStart start = MergeStart::kWhole);
+
+// Process-wide: whether merges about to play may start before their
+// sources are decoded whole (the default), or always decode them first.
+// For comparing the two ways in tests and benchmarks.
+void AllowStreamingStart(bool allowed);
 
 // With mergeBusy held: primes the merged sample again for the pair it was
 // built from, with the recorded offsets and sizes, and sets

@@ -7,7 +7,7 @@ namespace tornello {
 
 void MergeAndPlay(RunState& state, const HostSnapshot& host, SampleHandle intro,
                   SampleHandle loop, int32_t channel, int32_t loops, uint32_t ticket) {
-    if (!BuildMergedSample(state, host, intro, loop)) return;
+    if (!BuildMergedSample(state, host, intro, loop, MergeStart::kWhilePlaying)) return;
     // The object is gone: nobody is left to hear it or fill it.
     if (state.Cancelled()) {
         RemoveMergedSample(state, host.context);

@@ -49,21 +49,37 @@ struct PrimedPositions {
     int32_t introShorter;
 };
 
-// Copies stream bytes 0 to ringSize - 1 into the ring: the intro's first
-// bytes, and when the intro is the shorter, the loop's first bytes after
-// it. The fill then goes on with the intro from offset ringSize (writing
-// from the ring's end, which wraps to its start), or with the loop from
-// where priming left it (writing from the ring's start).
+// Fill positions once the ring holds stream bytes 0 to ringSize - 1: the
+// fill then goes on with the intro from offset ringSize (writing from the
+// ring's end, which wraps to its start), or, when the intro is the
+// shorter, with the loop from where the head left it (writing from the
+// ring's start).
+inline PrimedPositions PositionsAfterHead(int32_t introSize, int32_t ringSize) {
+    const int32_t n = std::max(0, std::min(introSize, ringSize));
+    if (n < ringSize) return {0, ringSize - n, 1};
+    return {n, n, 0};
+}
+
+// Copies stream bytes `from` to `to` - 1 (at most ringSize) into the same
+// places of the ring: the intro's bytes, and when the intro is the
+// shorter, the loop's first bytes after it.
+inline void CopyHead(uint8_t* ring, const uint8_t* intro, const uint8_t* loop, int32_t introSize,
+                     int32_t ringSize, int32_t from, int32_t to) {
+    to = std::min(to, ringSize);
+    const int32_t n = std::max(0, std::min(introSize, ringSize));
+    if (from < n) {
+        const int32_t end = std::min(to, n);
+        std::memmove(ring + from, intro + from, static_cast<size_t>(end - from));
+        from = end;
+    }
+    if (from < to) std::memmove(ring + from, loop + (from - n), static_cast<size_t>(to - from));
+}
+
+// Copies stream bytes 0 to ringSize - 1 into the ring: the whole head.
 inline PrimedPositions PrimeRing(uint8_t* ring, const uint8_t* intro, const uint8_t* loop,
                                  int32_t introSize, int32_t ringSize) {
-    const int32_t n = std::max(0, std::min(introSize, ringSize));
-    std::memmove(ring, intro, static_cast<size_t>(n));
-    if (n < ringSize) {
-        const int32_t rest = ringSize - n;
-        std::memmove(ring + n, loop, static_cast<size_t>(rest));
-        return {0, rest, 1};
-    }
-    return {n, n, 0};
+    CopyHead(ring, intro, loop, introSize, ringSize, 0, ringSize);
+    return PositionsAfterHead(introSize, ringSize);
 }
 
 }  // namespace tornello

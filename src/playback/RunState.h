@@ -21,10 +21,12 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 #include "playback/FillThreadControl.h"
 #include "playback/MusicLife.h"
+#include "playback/PairStream.h"
 #include "playback/SharedField.h"
 
 namespace tornello {
@@ -52,6 +54,23 @@ struct RunState {
     SharedField<int32_t> writePos{0};          // [merge claimed | fill at its end]
     SharedField<int32_t> mergedSample{0};      // [merge claimed | fill, removing it]
     SharedField<bool> generationActive{false}; // [merge claimed | fill at its end]
+    // Where the fill stands in the stream the listener hears (the intro,
+    // then the loop): stream bytes written into the ring, stream bytes
+    // played, and bytes of the played advance still to be written because
+    // their source is still being decoded. [merge claimed | fill at its end]
+    SharedField<int64_t> streamWritten{0};
+    SharedField<int64_t> streamHeard{0};
+    SharedField<int32_t> fillOwed{0};
+    // The decode of a pair that plays while it is decoded; null for a pair
+    // decoded whole first, and once both its images are in the bank.
+    // [merge claimed | fill at its end]
+    std::shared_ptr<PairStream> stream;
+    // A decode runs while the music plays: its sources are not yet stored
+    // whole in the bank. For observers (tests, tools): [merge claimed | fill].
+    SharedField<bool> decodingWhilePlaying{false};
+    // The last merge about to play began without decoding its sources
+    // whole first. For observers: [merge claimed].
+    SharedField<bool> startedWhileDecoding{false};
     // The merge geometry, written with the merge claimed while no fill
     // runs; copied into the fill's job when a fill starts.
     SharedField<int32_t> introDataOffset{0};

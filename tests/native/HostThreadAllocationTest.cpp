@@ -6,6 +6,7 @@
 // operators touch no other test.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -20,21 +21,26 @@
 #include "simhost/Session.h"
 #include "simhost/native/linked/LinkedHost.h"
 #include "tests/support/SyntheticWav.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/WorkersDone.h"
 
 namespace {
 
 thread_local bool tCounting = false;
 thread_local size_t tAllocations = 0;
-// Allocations of this size on this thread fail while it is not 0.
+// Allocations of this size on this thread fail while it is not 0, from
+// the tFailFrom-th on (counted from 1 in tSeen): the simulated host may
+// allocate blocks of the same size before it calls the module.
 thread_local size_t tFailSize = 0;
+thread_local size_t tFailFrom = 1;
+thread_local size_t tSeen = 0;
 thread_local size_t tFailures = 0;
 
 // Not inlined, so that the compiler does not hold the malloc and free
 // inside them against the new and delete expressions of their callers.
 [[gnu::noinline]] void* TryAllocate(size_t size) noexcept {
     if (tCounting) ++tAllocations;
-    if (tFailSize != 0 && size == tFailSize) {
+    if (tFailSize != 0 && size == tFailSize && ++tSeen >= tFailFrom) {
         ++tFailures;
         return nullptr;
     }
@@ -109,6 +115,8 @@ TEST_P(HostThreadAllocation, TheSamePairRestartAllocatesNothing) {
     simhost::Lockstep lockstep(host.player);
     ASSERT_TRUE(
         lockstep.Advance(0, state.mergedSample, [&state] { return !state.fill.Running(); }));
+    ASSERT_TRUE(testsupport::WaitUntil([&state] { return !state.decodingWhilePlaying; },
+                                       std::chrono::minutes(1)));
     std::memset(host.bank.Data(state.mergedSample) + state.mergedDataOffset, 0x55,
                 static_cast<size_t>(state.mergedDataSize));
 
@@ -132,15 +140,20 @@ TEST_P(HostThreadAllocation, TheSamePairRestartAllocatesNothing) {
     EXPECT_FALSE(state.fill.Running());
     EXPECT_EQ(state.fillState, tornello::kFillPrimed);
 
-    // What was copied: the stream's first ring-length bytes, from the
-    // sources as the conversion stored them.
+    // What was copied: the stream's head (half a second), from the sources
+    // as the conversion stored them; the fill writes the rest of the ring
+    // ahead of the player.
     ASSERT_EQ(state.mergedDataSize, 200000);
+    const size_t head = 44100;
+    EXPECT_EQ(state.streamWritten, static_cast<int64_t>(head));
     const uint8_t* ring = host.bank.Data(state.mergedSample) + state.mergedDataOffset;
     const uint8_t* introPcm = host.bank.Data(intro) + state.introDataOffset;
     const uint8_t* loopPcm = host.bank.Data(loop) + state.mergedDataOffset;
-    const size_t fromIntro = std::min<size_t>(introBytes, 200000);
+    const size_t fromIntro = std::min<size_t>(introBytes, head);
     EXPECT_EQ(std::memcmp(ring, introPcm, fromIntro), 0);
-    EXPECT_EQ(std::memcmp(ring + fromIntro, loopPcm, 200000 - fromIntro), 0);
+    EXPECT_EQ(std::memcmp(ring + fromIntro, loopPcm, head - fromIntro), 0);
+    const std::vector<uint8_t> untouched(200000 - head, 0x55);
+    EXPECT_EQ(std::memcmp(ring + head, untouched.data(), untouched.size()), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(IntroLengths, HostThreadAllocation,
@@ -163,7 +176,15 @@ TEST(CreateRunObjectWithoutMemory, AnswersItsFailureAndTheModuleKeepsWorking) {
     const std::initializer_list<simhost::Parameter> play = {SampleParam(intro), SampleParam(loop),
                                                             NumberParam(1), NumberParam(0)};
 
+    // How many blocks of the state's size one creation allocates: the
+    // state is the last of them.
     tFailSize = sizeof(tornello::RunState);
+    tFailFrom = SIZE_MAX;
+    tSeen = 0;
+    simhost::Session::RunObject* counted = session.CreateRunObject(u"counted", false);
+    tFailFrom = tSeen;
+    tSeen = 0;
+    session.DestroyRunObject(counted, 0);
     simhost::Session::RunObject* starved = session.CreateRunObject(u"starved", false);
     tFailSize = 0;
     ASSERT_EQ(tFailures, 1u) << "the state's allocation was not the one that failed";

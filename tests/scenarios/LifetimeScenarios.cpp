@@ -208,6 +208,12 @@ TEST_F(Lifetime, TwoObjectsSharingAnIntroNeverCopyPastItsImage) {
             ASSERT_TRUE(lockstep.Advance(16, mergedA, fillGone));
         }
         ASSERT_TRUE(testsupport::WorkersDone(*other->State()));
+        // B's sources may still be decoding: B's fill stores them.
+        for (int tick = 0; tick < 400 && other->State()->decodingWhilePlaying; ++tick) {
+            session.HandleRunObject(other);
+            session.HandleRunObject(object);
+            ASSERT_TRUE(lockstep.Advance(16, mergedA, fillGone));
+        }
         for (int tick = 0; tick < 5; ++tick) {
             session.HandleRunObject(object);
             ASSERT_TRUE(lockstep.Advance(16, mergedA, fillGone));

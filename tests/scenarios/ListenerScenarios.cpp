@@ -64,12 +64,12 @@ protected:
         AwaitWorkers();
         const int32_t merged = State().mergedSample;
         EXPECT_TRUE(host.player.IsPlaying(merged));
-        const std::vector<uint8_t> introPcm = StoredPcm(intro);
-        const std::vector<uint8_t> loopPcm = StoredPcm(loop);
+        // The sources may still be decoding while the music plays: their
+        // sizes are the merge's, their bytes are read once they are stored.
         StoredPcm(merged, &result.format);
-        result.introBytes = introPcm.size();
-        result.loopBytes = loopPcm.size();
-        if (result.format.sampleRate == 0 || loopPcm.empty()) {
+        result.introBytes = static_cast<uint32_t>(State().introDataSize);
+        result.loopBytes = static_cast<uint32_t>(State().mergedDataSize);
+        if (result.format.sampleRate == 0 || result.loopBytes == 0) {
             ADD_FAILURE() << "no merged sample to listen to";
             return result;
         }
@@ -77,7 +77,7 @@ protected:
         const uint64_t bytesPerSecond =
             uint64_t{result.format.sampleRate} * result.format.blockAlign;
         const uint64_t renderMs =
-            (introPcm.size() + 2 * loopPcm.size()) * 1000 / bytesPerSecond + 2 * kFrameMs;
+            (result.introBytes + 2 * result.loopBytes) * 1000 / bytesPerSecond + 2 * kFrameMs;
         simhost::Lockstep lockstep(host.player);
         auto fillGone = [this] { return !State().fill.Running(); };
         auto noteStatus = [&] {
@@ -97,6 +97,10 @@ protected:
         }
         EXPECT_FALSE(State().generationActive);
 
+        const std::vector<uint8_t> introPcm = StoredPcm(intro);
+        const std::vector<uint8_t> loopPcm = StoredPcm(loop);
+        EXPECT_EQ(introPcm.size(), result.introBytes) << "the intro as the bank holds it";
+        EXPECT_EQ(loopPcm.size(), result.loopBytes) << "the loop as the bank holds it";
         const std::vector<uint8_t> heard = host.player.Heard(kChannel);
         EXPECT_GE(heard.size(), introPcm.size() + 2 * loopPcm.size());
         result.seam = simhost::CompareWithIdeal(heard, introPcm, loopPcm);

@@ -96,6 +96,7 @@ TEST_F(SharedSamples, AFillNeverPlaysBytesOfASourceChangedUnderIt) {
     const int32_t loopB = Add(u"loopB", PcmWav(1, 44100, Sine(1, 44100, 22050, 700, 0.4)));
     Play(object, intro, loopA, kChannel);
     AwaitWorkers();
+    AwaitSourcesStored();
     simhost::PcmLayout format;
     const std::vector<uint8_t> introPcm = StoredPcm(intro, &format);
     const std::vector<uint8_t> loopPcm = StoredPcm(loopA);
@@ -121,6 +122,7 @@ TEST_F(SharedSamples, AFillNeverPlaysBytesOfASourceChangedUnderIt) {
     Play(b, intro, loopB, kChannel + 1);
     ASSERT_TRUE(PollUntil([b] { return b->State()->activeWorkers.load() == 0; },
                           std::chrono::minutes(2)));
+    AwaitSourcesStored(b);
     simhost::PcmLayout changed;
     const std::vector<uint8_t> changedPcm = StoredPcm(intro, &changed);
     ASSERT_EQ(changed.channels, 1) << "B's merge did not convert the shared intro";

@@ -11,6 +11,7 @@
 #include "simhost/PcmLayout.h"
 #include "simhost/SoundFormatRegistry.h"
 #include "tests/scenarios/driver/World.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/WorkersDone.h"
 
 namespace scenarios {
@@ -40,6 +41,18 @@ protected:
     void AwaitWorkers() {
         ASSERT_TRUE(testsupport::WorkersDone(State())) << "a worker did not finish";
         EXPECT_FALSE(State().mergeBusy);
+    }
+
+    // Starts the fill of `on` (the object by default) and waits until the
+    // sources that its merge decodes while the music plays are stored whole
+    // in the bank, as a merge that decodes them first leaves them.
+    void AwaitSourcesStored(simhost::Session::RunObject* on = nullptr) {
+        if (on == nullptr) on = object;
+        session.HandleRunObject(on);
+        tornello::RunState& state = *on->State();
+        ASSERT_TRUE(testsupport::WaitUntil([&state] { return !state.decodingWhilePlaying; },
+                                           std::chrono::minutes(1)))
+            << "the sources were never stored whole";
     }
 
     // The PCM of a sample as the bank holds it now (empty when it holds no

@@ -1,0 +1,90 @@
+#include "playback/PairStream.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "wav/WavFormat.h"
+
+namespace tornello {
+namespace {
+
+void CopyName(char16_t (&into)[kSampleNameCapacity], const char16_t* name) {
+    for (size_t i = 0; name != nullptr && i + 1 < kSampleNameCapacity && name[i] != u'\0'; ++i) {
+        into[i] = name[i];
+    }
+}
+
+bool SameLayout(const HostFormatRecord& a, const HostFormatRecord& b) {
+    return a.formatTag == b.formatTag && a.channels == b.channels &&
+           a.sampleRate == b.sampleRate && a.bitsPerSample == b.bitsPerSample;
+}
+
+}  // namespace
+
+std::shared_ptr<PairStream> PairStream::Open(const HostSnapshot& host, SampleHandle intro,
+                                             const char16_t* introName, SampleHandle loop,
+                                             const char16_t* loopName,
+                                             const std::function<bool()>& cancelled) {
+    if (intro <= 0 || loop <= 0 || intro == loop) return nullptr;
+    auto stream = std::make_shared<PairStream>();
+    stream->intro_.decode = SourceDecode::Open(host, intro);
+    if (!stream->intro_.decode || cancelled()) return nullptr;
+    stream->loop_.decode = SourceDecode::Open(host, loop);
+    if (!stream->loop_.decode) return nullptr;
+    if (!SameLayout(stream->intro_.decode->Format(), stream->loop_.decode->Format()) ||
+        stream->intro_.decode->PcmSize() > INT32_MAX ||
+        stream->loop_.decode->PcmSize() > INT32_MAX) {
+        return nullptr;
+    }
+    if (!stream->intro_.decode->StartImage() || !stream->loop_.decode->StartImage()) {
+        return nullptr;
+    }
+    CopyName(stream->intro_.name, introName);
+    CopyName(stream->loop_.name, loopName);
+    return stream;
+}
+
+int64_t PairStream::Decoded() const {
+    const SourceDecode& intro = *intro_.decode;
+    if (!intro.Done()) return intro.Decoded();
+    return IntroSize() + loop_.decode->Decoded();
+}
+
+void PairStream::DecodeMore(uint32_t bytes) {
+    if (!intro_.decode->Done()) {
+        intro_.decode->DecodeMore(bytes);
+    } else {
+        loop_.decode->DecodeMore(bytes);
+    }
+}
+
+bool PairStream::SettleOne(SampleContext context, Source& source) {
+    SourceDecode& decode = *source.decode;
+    if (source.settled.held || !decode.Done() || decode.Image() == nullptr) return true;
+    source.settled = SettleSourceImage(context, decode.Handle(), source.name, decode.Image(),
+                                       decode.ImageSize(), decode.SourceGeneration(),
+                                       decode.SourcePlace());
+    // The bank holds the image now; the fill reads it there.
+    if (source.settled.held) decode.DropImage();
+    return source.settled.held;
+}
+
+bool PairStream::Settle(SampleContext context) {
+    return SettleOne(context, intro_) && SettleOne(context, loop_);
+}
+
+int64_t HeadBytes(int64_t streamBytes, uint32_t bytesPerSecond, double speed) {
+    const int64_t rate = bytesPerSecond == 0 ? 88200 : bytesPerSecond;
+    const int64_t least = rate * kHeadMilliseconds / 1000;
+    int64_t head = least;
+    const double pace = speed / 2;
+    if (pace < 1) {
+        // Decoding at `pace`, the player catches up unless the head holds
+        // the part of the stream that the decode is behind by the end.
+        const double behind = static_cast<double>(streamBytes) * (1 - std::max(0.0, pace));
+        head = std::max<int64_t>(head, static_cast<int64_t>(behind) + least);
+    }
+    return std::clamp<int64_t>(head, 0, streamBytes);
+}
+
+}  // namespace tornello

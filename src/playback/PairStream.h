@@ -1,0 +1,82 @@
+// The decode of an intro and loop pair whose merged sample already plays:
+// the intro and then the loop, in the order the listener hears them,
+// decoded chunk by chunk into the images they will be stored as. Once a
+// source is decoded whole, Settle puts its image into the bank, where a
+// conversion would have put it, and the fill reads it from there.
+//
+// One thread at a time works a stream: the worker that opens it and
+// decodes its head, then the fill thread; they hand it over through the
+// RunState while no fill runs.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "bank/SampleBank.h"
+#include "host/HostSnapshot.h"
+#include "wav/SourceDecode.h"
+
+namespace tornello {
+
+class PairStream {
+public:
+    // Opens the decoders of both sources. Null when the pair is decoded
+    // whole before it plays instead: the same sample twice, a source whose
+    // decoder cannot be opened or announces no size, or an intro and a
+    // loop of two formats (they are then converted twice over).
+    // `cancelled` is asked between the two: a merge whose object has gone
+    // opens no second decoder.
+    static std::shared_ptr<PairStream> Open(const HostSnapshot& host, SampleHandle intro,
+                                            const char16_t* introName, SampleHandle loop,
+                                            const char16_t* loopName,
+                                            const std::function<bool()>& cancelled);
+
+    SourceDecode& Intro() { return *intro_.decode; }
+    SourceDecode& Loop() { return *loop_.decode; }
+    const HostFormatRecord& Format() const { return loop_.decode->Format(); }
+    int64_t IntroSize() const { return intro_.decode->PcmSize(); }
+    int64_t LoopSize() const { return loop_.decode->PcmSize(); }
+
+    // Stream bytes in place: the intro's decoded bytes, and the loop's
+    // after them once the intro is done.
+    int64_t Decoded() const;
+    bool Done() const { return loop_.decode->Done() && intro_.decode->Done(); }
+    // Decodes up to `bytes` more of the stream.
+    void DecodeMore(uint32_t bytes);
+
+    // Puts each source decoded whole and not yet put into the bank. False
+    // when the bank no longer holds the image a source was decoded from
+    // (the game or another import changed it): that source cannot be had.
+    bool Settle(SampleContext context);
+    // Where the bank holds a settled source; null while it is not settled.
+    const SettledImage& IntroSettled() const { return intro_.settled; }
+    const SettledImage& LoopSettled() const { return loop_.settled; }
+    bool Settled() const { return intro_.settled.held && loop_.settled.held; }
+
+private:
+    struct Source {
+        std::unique_ptr<SourceDecode> decode;
+        char16_t name[kSampleNameCapacity] = {};
+        SettledImage settled;
+    };
+    static bool SettleOne(SampleContext context, Source& source);
+
+    Source intro_;
+    Source loop_;
+};
+
+// The stream bytes decoded before the merged sample first plays. Enough
+// to cover the host's next frames (the fill thread starts at the next
+// tick, and a frame may take long to load) and, when the decoder is
+// slower than the music, enough that the rest is decoded before the
+// player reaches it: with the decoder at `speed` times the music's pace
+// (halved, for a core that others share), the head must hold what the
+// player would otherwise catch up with. All of the stream at the most.
+int64_t HeadBytes(int64_t streamBytes, uint32_t bytesPerSecond, double speed);
+
+// The smallest head, in milliseconds of music: a decoder needs about 3 ms
+// for this much Ogg Vorbis, and a frame that loads slowly is covered.
+inline constexpr int64_t kHeadMilliseconds = 500;
+
+}  // namespace tornello

@@ -1,0 +1,227 @@
+#include "wav/SourceDecode.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "core/LittleEndian.h"
+#include "platform/RiffWriter.h"
+#include "wav/WavImage.h"
+
+namespace tornello {
+namespace {
+
+// Registry type names, indexed by the detected type.
+constexpr int kTypeWav = 0;
+constexpr const char16_t* kTypeNames[] = {u"wav", u"ogg", u"mp3"};
+
+// What a WAV source is brought to: the byte rate the fill counts with.
+constexpr HostFormatRecord kWavTarget{1, 1, 44100, 88200, 2, 16, 0};
+
+bool StartsWith(const uint8_t* image, uint32_t length, const char* prefix) {
+    const size_t count = std::strlen(prefix);
+    return length >= count && std::memcmp(image, prefix, count) == 0;
+}
+
+// The index into kTypeNames of the image's type, or -1 for another kind.
+int DetectType(const uint8_t* image, uint32_t length) {
+    if (StartsWith(image, length, "RIFF")) return 0;
+    if (StartsWith(image, length, "OggS")) return 1;
+    if (StartsWith(image, length, "ID3")) return 2;
+    if (length >= 1 && image[0] == 0xFF) return 2;
+    return -1;
+}
+
+bool SameName(const char16_t* a, const char16_t* b) {
+    if (a == nullptr || b == nullptr) return false;
+    while (*a != u'\0' && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+// Position of the first registry entry named `typeName`, or -1 when there
+// is none or the first one stands at position 0, which is not used. The
+// count is asked again before each step.
+int32_t FindFormat(HostSoundFormatRegistry& registry, const char16_t* typeName) {
+    if (registry.FormatCount() <= 0) return -1;
+    for (int32_t p = 0; p < registry.FormatCount(); ++p) {
+        const HostFormatEntry* entry = registry.FormatEntry(p);
+        if (entry != nullptr && SameName(entry->typeName, typeName)) return p == 0 ? -1 : p;
+    }
+    return -1;
+}
+
+bool SamePcmLayout(const HostFormatRecord& a, const HostFormatRecord& b) {
+    return a.formatTag == b.formatTag && a.channels == b.channels &&
+           a.sampleRate == b.sampleRate && a.bitsPerSample == b.bitsPerSample;
+}
+
+// The 18 bytes of a format chunk with its extra-size field.
+struct FormatBytes {
+    uint8_t bytes[18];
+};
+
+FormatBytes EncodeFormat(const HostFormatRecord& format) {
+    FormatBytes out{};
+    PutLe16(out.bytes + 0, format.formatTag);
+    PutLe16(out.bytes + 2, format.channels);
+    PutLe32(out.bytes + 4, format.sampleRate);
+    PutLe32(out.bytes + 8, format.byteRate);
+    PutLe16(out.bytes + 12, format.blockAlign);
+    PutLe16(out.bytes + 14, format.bitsPerSample);
+    PutLe16(out.bytes + 16, format.extraSize);
+    return out;
+}
+
+}  // namespace
+
+// A decoder and the memory stream it reads the private image through. Both
+// are let go when the session ends, on every way out.
+class SourceDecode::Session {
+public:
+    Session(HostSoundDecoder* decoder, const uint8_t* image, uint32_t length)
+        : decoder_(decoder), image_(image) {
+        HostMemStreamInit(&stream_);
+        HostMemStreamAttach(&stream_, image, length);
+    }
+    ~Session() {
+        HostMemStreamDetach(&stream_, image_);
+        decoder_->Close();
+        decoder_->Release();
+        HostMemStreamDestroy(&stream_);
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    HostSoundDecoder& Decoder() { return *decoder_; }
+    HostMemStream* Stream() { return &stream_; }
+
+private:
+    HostSoundDecoder* decoder_;
+    const uint8_t* image_;
+    HostMemStream stream_{};
+};
+
+bool WriteImage(uint8_t* image, uint32_t imageSize, const HostFormatRecord& format,
+                const uint8_t* pcm, uint32_t pcmSize) {
+    const FormatBytes formatBytes = EncodeFormat(format);
+    RiffWriter writer;
+    return writer.Open(image, imageSize) && writer.CreateRiffChunk(u"WAVE") &&
+           writer.CreateChunk(u"fmt ") &&
+           writer.Write(formatBytes.bytes, sizeof formatBytes.bytes) &&
+           writer.Ascend() && writer.CreateChunk(u"data") && writer.Write(pcm, pcmSize) &&
+           writer.Ascend() && writer.Ascend() && writer.Close();
+}
+
+bool WriteImageHeader(uint8_t* image, uint32_t imageSize, const HostFormatRecord& format,
+                      uint32_t pcmSize) {
+    // The same writer writes an image without PCM; only its two sizes then
+    // change, to those of pcmSize bytes and their pad byte.
+    if (imageSize < kImagePcmOffset || pcmSize > imageSize - kImagePcmOffset) return false;
+    uint8_t header[kImageOverhead] = {};
+    const uint8_t noPcm = 0;
+    if (!WriteImage(header, sizeof header, format, &noPcm, 0)) return false;
+    uint32_t dataOffset = 0;
+    uint32_t dataSize = 0;
+    if (!FindWavData(header, sizeof header, dataOffset, dataSize) ||
+        dataOffset != kImagePcmOffset) {
+        return false;
+    }
+    const uint32_t padded = pcmSize + (pcmSize & 1u);
+    PutLe32(header + 4, GetLe32(header + 4) + padded);
+    PutLe32(header + kImagePcmOffset - 4, pcmSize);
+    std::memcpy(image, header, kImagePcmOffset);
+    return true;
+}
+
+std::unique_ptr<SourceDecode> SourceDecode::Open(const HostSnapshot& host, SampleHandle handle) {
+    std::unique_ptr<SourceDecode> decode(new SourceDecode());
+    decode->handle_ = handle;
+    decode->source_ = CopyStoredImage(host.context, handle);
+    const StoredImageCopy& source = decode->source_;
+    if (!source) return nullptr;
+    decode->sourcePlace_ = source.place;
+    decode->sourceGeneration_ = source.generation;
+    const int type = DetectType(source.bytes.get(), source.length);
+    if (type < 0 || host.registry == nullptr) return nullptr;
+    const int32_t position = FindFormat(*host.registry, kTypeNames[type]);
+    if (position < 0) return nullptr;
+    HostSoundDecoder* decoder = host.registry->CreateDecoder(position);
+    if (decoder == nullptr) return nullptr;
+    decode->session_ = std::make_unique<Session>(decoder, source.bytes.get(), source.length);
+    HostSoundDecoder& opened = decode->session_->Decoder();
+    opened.Open(decode->session_->Stream());
+
+    decode->format_ = opened.streamFormat;
+    const uint32_t sizeBefore = opened.GetDataSize();
+    // The converting read is used whenever the decoder has to change the
+    // PCM, not only when the byte count changes: some sources keep their
+    // byte count (22050 Hz stereo, 88200 Hz 8-bit mono, 11025 Hz stereo
+    // float), and their PCM must not end up under a 44100 Hz mono header.
+    if (type == kTypeWav) {
+        opened.SetOutputFormat(&kWavTarget);
+        const HostFormatRecord streamFormat = decode->format_;
+        decode->format_ = opened.outputFormat;
+        decode->converting_ = !SamePcmLayout(streamFormat, decode->format_);
+    }
+    decode->pcmSize_ = opened.GetDataSize();
+    // Nothing decoded (also a decoder that could not open the image): the
+    // stored sample stays as it was rather than becoming silence.
+    if (decode->pcmSize_ == 0 || decode->pcmSize_ > UINT32_MAX - kImageOverhead) return nullptr;
+    if (type == kTypeWav && decode->pcmSize_ != sizeBefore) decode->converting_ = true;
+    opened.SetPosition(0);
+    return decode;
+}
+
+SourceDecode::~SourceDecode() = default;
+
+uint32_t SourceDecode::Read(uint8_t* into, uint32_t bytes) {
+    uint32_t bytesRead = 0;
+    if (converting_) {
+        HostDecoderReadConverted(&session_->Decoder(), into, bytes, &bytesRead);
+    } else {
+        session_->Decoder().Read(into, bytes, &bytesRead);
+    }
+    return bytesRead;
+}
+
+ConvertedImage SourceDecode::DecodeWhole() {
+    // The bytes-read count is not used: bytes left unread stay zero.
+    ZeroedBuffer pcm = AllocateZeroed(pcmSize_);
+    if (!pcm) return {};
+    Read(pcm.get(), pcmSize_);
+    const uint32_t imageSize = pcmSize_ + kImageOverhead;
+    ZeroedBuffer wav = AllocateZeroed(imageSize);
+    if (!wav) return {};
+    if (!WriteImage(wav.get(), imageSize, format_, pcm.get(), pcmSize_)) return {};
+    return {std::move(wav), imageSize};
+}
+
+bool SourceDecode::StartImage() {
+    image_ = AllocateZeroed(ImageSize());
+    if (!image_) return false;
+    if (!WriteImageHeader(image_.get(), ImageSize(), format_, pcmSize_)) {
+        image_.reset();
+        return false;
+    }
+    return true;
+}
+
+void SourceDecode::DecodeMore(uint32_t bytes) {
+    if (Done() || !image_) return;
+    const uint32_t decoded = Decoded();
+    const uint32_t count = std::min(bytes, pcmSize_ - decoded);
+    // A decoder never delivers more than it is asked; one that delivers
+    // nothing has ended, and the rest of the PCM stays zero.
+    const uint32_t got = std::min(count, Read(image_.get() + kImagePcmOffset + decoded, count));
+    decoded_.store(decoded + got, std::memory_order_release);
+    if (got == 0 || decoded + got == pcmSize_) {
+        session_.reset();
+        source_ = {};
+        done_.store(true, std::memory_order_release);
+    }
+}
+
+}  // namespace tornello

@@ -1,0 +1,106 @@
+// One source sample decoded by the host's decoder of its type, either all at
+// once (a conversion) or chunk by chunk into the image it will be stored as
+// (a start that plays while it decodes). Both read the same decoder in the
+// same output format, so both give the same bytes: the decoder's PCM, and
+// zeros after it when it delivers less than it announced.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "bank/SampleBank.h"
+#include "host/HostSnapshot.h"
+
+namespace tornello {
+
+// Header bytes and the trailing byte of a layout B image around its PCM.
+inline constexpr uint32_t kImageOverhead = 47;
+// Where a layout B image holds its PCM.
+inline constexpr uint32_t kImagePcmOffset = 46;
+
+struct FreeDeleter {
+    void operator()(uint8_t* bytes) const { std::free(bytes); }
+};
+using ZeroedBuffer = std::unique_ptr<uint8_t, FreeDeleter>;
+
+inline ZeroedBuffer AllocateZeroed(size_t size) {
+    return ZeroedBuffer(static_cast<uint8_t*>(std::calloc(size, 1)));
+}
+
+// A sample's image decoded and written as a layout B image.
+struct ConvertedImage {
+    ZeroedBuffer bytes;
+    uint32_t size = 0;
+};
+
+// Writes the layout B image of `pcmSize` bytes of PCM: RIFF "WAVE", "fmt "
+// with the 18-byte format record, "data" with the PCM and, for an odd size,
+// its pad byte. `imageSize` must hold pcmSize + kImageOverhead bytes.
+bool WriteImage(uint8_t* image, uint32_t imageSize, const HostFormatRecord& format,
+                const uint8_t* pcm, uint32_t pcmSize);
+
+// Writes only the header of that image, for PCM that is written into it
+// afterwards at kImagePcmOffset (the pad byte is the zero of the buffer).
+bool WriteImageHeader(uint8_t* image, uint32_t imageSize, const HostFormatRecord& format,
+                      uint32_t pcmSize);
+
+class SourceDecode {
+public:
+    // Opens the host decoder registered under the type of the sample's
+    // image (WAV, Ogg or MP3, told by its first bytes) on a private copy of
+    // that image, and sets the output format as the conversion does: a WAV
+    // source is brought to PCM 44100 Hz mono 16-bit, Ogg and MP3 keep the
+    // decoder's format. Null when the sample cannot be converted: an unknown
+    // type, no usable registry entry, no image, or no PCM announced.
+    static std::unique_ptr<SourceDecode> Open(const HostSnapshot& host, SampleHandle handle);
+    ~SourceDecode();
+    SourceDecode(const SourceDecode&) = delete;
+    SourceDecode& operator=(const SourceDecode&) = delete;
+
+    SampleHandle Handle() const { return handle_; }
+    const HostFormatRecord& Format() const { return format_; }
+    // The PCM bytes the decoder announces, which the image holds.
+    uint32_t PcmSize() const { return pcmSize_; }
+    // The stored image the decoder reads, as the bank held it then.
+    const uint8_t* SourcePlace() const { return sourcePlace_; }
+    ImageGeneration SourceGeneration() const { return sourceGeneration_; }
+
+    // The whole PCM in one read, written as a layout B image; empty when
+    // memory or the write fails.
+    ConvertedImage DecodeWhole();
+
+    // Chunk by chunk: StartImage makes the image (header written, PCM
+    // zero), DecodeMore reads up to `bytes` more into it. Decoded() counts
+    // the PCM bytes in place; Done() once the decoder has delivered all it
+    // announced, or ended before (the rest stays zero).
+    bool StartImage();
+    void DecodeMore(uint32_t bytes);
+    uint32_t Decoded() const { return decoded_.load(std::memory_order_acquire); }
+    bool Done() const { return done_.load(std::memory_order_acquire); }
+    const uint8_t* Image() const { return image_.get(); }
+    uint32_t ImageSize() const { return pcmSize_ + kImageOverhead; }
+    const uint8_t* Pcm() const { return image_.get() + kImagePcmOffset; }
+    // Lets go of the image, once the bank holds it.
+    void DropImage() { image_.reset(); }
+
+private:
+    class Session;
+    SourceDecode() = default;
+    uint32_t Read(uint8_t* into, uint32_t bytes);
+
+    SampleHandle handle_ = 0;
+    StoredImageCopy source_;  // what the decoder reads, until it is done
+    const uint8_t* sourcePlace_ = nullptr;
+    ImageGeneration sourceGeneration_ = 0;
+    std::unique_ptr<Session> session_;
+    HostFormatRecord format_{};
+    bool converting_ = false;
+    uint32_t pcmSize_ = 0;
+    ZeroedBuffer image_;
+    std::atomic<uint32_t> decoded_{0};
+    std::atomic<bool> done_{false};
+};
+
+}  // namespace tornello
