@@ -1,0 +1,263 @@
+// A pair that begins to play from the first decoded half second while the
+// rest of it is decoded: what the listener hears, what the bank holds once
+// the decode is done (compared with a preload of the same files, which
+// decodes them whole first), a decoder that announces more than it gives,
+// a pause during the decode, and a decoder too slow for the music.
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "simhost/IdealStream.h"
+#include "simhost/Lockstep.h"
+#include "simhost/ShortDecoder.h"
+#include "simhost/SoundFormatRegistry.h"
+#include "simhost/ThrottledDecoder.h"
+#include "tests/scenarios/driver/SoundFixtures.h"
+#include "tests/scenarios/driver/WorkerScenario.h"
+
+namespace scenarios {
+namespace {
+
+using simhost::Session;
+
+constexpr int32_t kChannel = 2;
+
+struct Rendered {
+    std::vector<int32_t> statuses;  // at every tick, without repeats
+    bool stopped = false;           // the merged sample no longer plays
+};
+
+class StreamingStart : public WorkerScenario {
+protected:
+    // Ticks the object frame by frame, its clock in lockstep with its fill,
+    // for `ms` milliseconds or until its merged sample no longer plays.
+    // `atTick` runs before each tick's advance.
+    Rendered Render(uint64_t ms, const std::function<void(int)>& atTick = {}) {
+        Rendered rendered;
+        const int32_t merged = State().mergedSample;
+        simhost::Lockstep lockstep(host.player);
+        auto fillGone = [this] { return !State().fill.Running(); };
+        auto note = [&] {
+            const int32_t status = session.Expression(object, kGetGeneratingStatus);
+            if (rendered.statuses.empty() || rendered.statuses.back() != status) {
+                rendered.statuses.push_back(status);
+            }
+        };
+        note();
+        int tick = 0;
+        for (uint64_t done = 0; done < ms; done += kFrameMs, ++tick) {
+            session.HandleRunObject(object);
+            if (atTick) atTick(tick);
+            EXPECT_TRUE(lockstep.Advance(kFrameMs, merged, fillGone)) << "at " << done << " ms";
+            note();
+            if (!host.player.IsPlaying(merged)) {
+                rendered.stopped = true;
+                break;
+            }
+        }
+        return rendered;
+    }
+
+    uint64_t StreamMs(int32_t introBytes, int32_t loopBytes, uint64_t bytesPerSecond) {
+        return static_cast<uint64_t>(introBytes + 2 * loopBytes) * 1000 / bytesPerSecond +
+               4 * kFrameMs;
+    }
+
+    std::vector<uint8_t> Image(int32_t handle) {
+        return host.bank.Inspect(handle, [](const uint8_t* image, size_t length) {
+            return std::vector<uint8_t>(image, image + length);
+        });
+    }
+
+    void UseRegistry(std::vector<simhost::SoundFormatRegistry::Entry> entries) {
+        registry = std::make_unique<simhost::SoundFormatRegistry>(std::move(entries));
+        host.registry = registry.get();
+    }
+};
+
+// --- The bank once the decode is done ------------------------------------
+
+struct PairFiles {
+    const char* name;
+    std::vector<uint8_t> intro, loop;
+};
+
+class StreamingStartOfPair : public StreamingStart,
+                             public ::testing::WithParamInterface<int> {};
+
+std::vector<PairFiles> Pairs() {
+    return {
+        {"wav 48 kHz stereo, converted", PcmWav(2, 48000, Sine(2, 48000, 60000, 300, 0.4)),
+         PcmWav(2, 48000, Sine(2, 48000, 24000, 500, 0.4))},
+        {"ogg 44.1 kHz, intro longer", FixtureFile("pair-ogg44-intro-longer.ogg"),
+         FixtureFile("pair-ogg44-loop.ogg")},
+        {"ogg 48 kHz, intro shorter", FixtureFile("pair-ogg48-intro-shorter.ogg"),
+         FixtureFile("pair-ogg48-loop.ogg")},
+        {"mp3 44.1 kHz, intro long", FixtureFile("pair-mp344-intro-long.mp3"),
+         FixtureFile("pair-mp344-loop.mp3")},
+    };
+}
+
+// The merged sample plays before its sources are decoded whole; every heard
+// byte is the pair's, the statuses run as for a pair decoded first, and the
+// bank ends with the very images that a preload of the same files makes:
+// the sources converted in place, under their handles and names, and the
+// merged sample holding the loop rotated.
+TEST_P(StreamingStartOfPair, HearsThePairAndLeavesTheBankAsAPreloadDoes) {
+    const PairFiles pair = Pairs()[static_cast<size_t>(GetParam())];
+    SCOPED_TRACE(pair.name);
+    const int32_t intro = Add(u"intro", pair.intro);
+    const int32_t loop = Add(u"loop", pair.loop);
+    const int32_t introCopy = Add(u"introCopy", pair.intro);
+    const int32_t loopCopy = Add(u"loopCopy", pair.loop);
+    Play(object, intro, loop, kChannel);
+    AwaitWorkers();
+    ASSERT_TRUE(State().startedWhileDecoding);
+    const int32_t merged = State().mergedSample;
+    ASSERT_GT(merged, 0);
+    simhost::PcmLayout format;
+    StoredPcm(merged, &format);
+    const int32_t introBytes = State().introDataSize;
+    const int32_t loopBytes = State().mergedDataSize;
+    const Rendered rendered = Render(StreamMs(introBytes, loopBytes, uint64_t{format.sampleRate} * format.blockAlign));
+    EXPECT_FALSE(State().decodingWhilePlaying);
+
+    const std::vector<uint8_t> introPcm = StoredPcm(intro);
+    const std::vector<uint8_t> loopPcm = StoredPcm(loop);
+    const simhost::SeamComparison seam =
+        simhost::CompareWithIdeal(host.player.Heard(kChannel), introPcm, loopPcm);
+    EXPECT_TRUE(seam.Seamless()) << seam.differing << " of " << seam.compared
+                                 << " bytes differ, first at " << seam.firstDifference;
+    EXPECT_GE(seam.compared, introPcm.size() + 2 * loopPcm.size());
+    const std::vector<int32_t> expected = introBytes > loopBytes
+                                              ? std::vector<int32_t>{1, 2, 3, 0}
+                                              : std::vector<int32_t>{1, 3, 0};
+    EXPECT_EQ(rendered.statuses, expected);
+
+    // The merged sample: the loop's image, its PCM the loop rotated by the
+    // intro's length.
+    const std::vector<uint8_t> mergedPcm = StoredPcm(merged);
+    ASSERT_EQ(mergedPcm.size(), loopPcm.size());
+    for (size_t k = 0; k < loopPcm.size(); ++k) {
+        ASSERT_EQ(mergedPcm[(introPcm.size() + k) % loopPcm.size()], loopPcm[k]) << k;
+    }
+    EXPECT_EQ(Image(merged).size(), Image(loop).size());
+
+    // A preload decodes the copies whole first: the same images.
+    session.RunAction(object, kTornelloPreLoad, {simhost::SampleParam(introCopy),
+                                                 simhost::SampleParam(loopCopy)});
+    EXPECT_EQ(Image(introCopy), Image(intro));
+    EXPECT_EQ(Image(loopCopy), Image(loop));
+    EXPECT_EQ(host.bank.Find(u"intro"), intro);
+    EXPECT_EQ(host.bank.Find(u"loop"), loop);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, StreamingStartOfPair, ::testing::Range(0, 4));
+
+// --- Decoders that do not keep their word, or their pace -------------------
+
+// Both sources' decoder announces 90000 bytes and delivers 70000: the bank
+// holds what a whole decode holds (the rest zero), and the listener hears
+// exactly that stream.
+TEST_F(StreamingStart, ADecoderThatDeliversLessThanItAnnouncedPlaysAsAWholeDecode) {
+    UseRegistry({{u"none", {}}, {u"wav", [] { return new simhost::ShortDecoder(90000, 70000); }}});
+    const int32_t intro = Add(u"intro", NoiseWav(1000, 1));
+    const int32_t loop = Add(u"loop", NoiseWav(1000, 2));
+    const int32_t introCopy = Add(u"introCopy", NoiseWav(1000, 1));
+    Play(object, intro, loop, kChannel);
+    AwaitWorkers();
+    ASSERT_TRUE(State().startedWhileDecoding);
+    const Rendered rendered = Render(StreamMs(90000, 90000, 88200));
+    EXPECT_EQ(rendered.statuses, (std::vector<int32_t>{1, 3, 0}));
+    const std::vector<uint8_t> loopPcm = StoredPcm(loop);
+    ASSERT_EQ(loopPcm.size(), 90000u);
+    EXPECT_EQ(loopPcm[69999], simhost::ShortDecoder::Pattern(69999));
+    EXPECT_EQ(loopPcm[70000], 0);
+    const simhost::SeamComparison seam =
+        simhost::CompareWithIdeal(host.player.Heard(kChannel), StoredPcm(intro), loopPcm);
+    EXPECT_TRUE(seam.Seamless()) << seam.differing << " bytes differ";
+
+    session.RunAction(object, kTornelloPreLoad,
+                      {simhost::SampleParam(introCopy), simhost::SampleParam(introCopy)});
+    EXPECT_EQ(StoredPcm(introCopy), StoredPcm(intro));
+}
+
+// A pause during the decode: nothing is heard while paused, the decode
+// goes on, and the stream resumes where it stopped, byte for byte.
+TEST_F(StreamingStart, APauseDuringTheDecodeResumesSeamlessly) {
+    const int32_t intro = Add(u"intro", FixtureFile("pair-ogg44-intro-long.ogg"));
+    const int32_t loop = Add(u"loop", FixtureFile("pair-ogg44-loop.ogg"));
+    Play(object, intro, loop, kChannel);
+    AwaitWorkers();
+    ASSERT_TRUE(State().decodingWhilePlaying);
+    const int32_t merged = State().mergedSample;
+    simhost::PcmLayout format;
+    StoredPcm(merged, &format);
+    const Rendered rendered =
+        Render(StreamMs(State().introDataSize, State().mergedDataSize, uint64_t{format.sampleRate} * format.blockAlign) +
+                   10 * kFrameMs,
+               [&](int tick) {
+                   if (tick == 2) host.player.Pause(merged);
+                   if (tick == 12) host.player.Resume(merged);
+               });
+    EXPECT_EQ(rendered.statuses, (std::vector<int32_t>{1, 2, 3, 0}));
+    const simhost::SeamComparison seam = simhost::CompareWithIdeal(
+        host.player.Heard(kChannel), StoredPcm(intro), StoredPcm(loop));
+    EXPECT_TRUE(seam.Seamless()) << seam.differing << " bytes differ, first at "
+                                 << seam.firstDifference;
+}
+
+// Decoders throttled to a number of bytes per read (and a sleep before
+// each), against a clock that moves 16 ms (1411 bytes of 44100 Hz mono)
+// per frame while the fill runs a couple of cycles, each with one read.
+// Fast enough, the music stays seamless; too slow, the
+// fill gives up before the player reaches a byte it has not written: the
+// merged sample stops, the status reads -1 (data lost), and every byte
+// heard until then was the pair's.
+TEST_F(StreamingStart, ADecodeThatFallsBehindStopsBeforeAStaleByteIsHeard) {
+    const struct {
+        uint32_t bytesPerRead;
+        int delayUs;
+        bool keepsUp;
+    } cases[] = {{16384, 0, true}, {256, 2000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("bytes per read " + std::to_string(c.bytesPerRead));
+        const uint32_t pace = c.bytesPerRead;
+        const std::chrono::microseconds delay(c.delayUs);
+        UseRegistry({{u"none", {}},
+                     {u"wav", [pace, delay] {
+                          return new simhost::ThrottledDecoder(
+                              simhost::SoundFormatRegistry::DecoderFor(u"wav")(), pace, delay);
+                      }}});
+        const auto introWav = NoiseWav(300000, 7);
+        const auto loopWav = NoiseWav(200000, 8);
+        const int32_t intro = Add(u"intro", introWav);
+        const int32_t loop = Add(u"loop", loopWav);
+        Play(object, intro, loop, kChannel);
+        AwaitWorkers();
+        ASSERT_TRUE(State().decodingWhilePlaying);
+        const Rendered rendered = Render(StreamMs(300000, 200000, 88200));
+        const std::vector<uint8_t> heard = host.player.Heard(kChannel);
+        const simhost::SeamComparison seam =
+            simhost::CompareWithIdeal(heard, PcmOfPcmWav(introWav), PcmOfPcmWav(loopWav));
+        EXPECT_TRUE(seam.Seamless()) << seam.differing << " of " << seam.compared
+                                     << " heard bytes differ, first at " << seam.firstDifference;
+        if (c.keepsUp) {
+            EXPECT_EQ(rendered.statuses, (std::vector<int32_t>{1, 2, 3, 0}));
+            EXPECT_GE(heard.size(), 700000u);
+        } else {
+            EXPECT_TRUE(rendered.stopped);
+            EXPECT_EQ(rendered.statuses.back(), tornello::kFillDataLost);
+            EXPECT_LT(heard.size(), 500000u);
+            EXPECT_EQ(State().mergedSample, 0);
+        }
+        session.DestroyRunObject(object, 0);
+        object = session.CreateRunObject(u"music", false);
+        host.player.ClearHeard();
+    }
+}
+
+}  // namespace
+}  // namespace scenarios
