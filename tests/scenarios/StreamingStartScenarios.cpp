@@ -209,6 +209,45 @@ TEST_F(StreamingStart, APauseDuringTheDecodeResumesSeamlessly) {
                                  << seam.firstDifference;
 }
 
+// A frame change while the sources are still decoding, with the option that
+// keeps music playing: right after the worker has started the music, the
+// frame ends (the fill has not run yet), the music plays on from its head
+// for three frames with no object, and the next frame's object takes the
+// decode over where it stood. The listener hears the pair without a wrong
+// byte, and the sources end up stored whole.
+TEST_F(StreamingStart, AFrameChangeDuringTheDecodeCarriesTheDecodeOver) {
+    session.DestroyRunObject(object, 0);
+    object = session.CreateRunObject(u"music", true);
+    host.optionFlags = 1;
+    const int32_t intro = Add(u"intro", NoiseWav(20 * 88200, 11));
+    const int32_t loop = Add(u"loop", NoiseWav(10 * 88200, 12));
+    Play(object, intro, loop, kChannel);
+    AwaitWorkers();
+    ASSERT_TRUE(State().decodingWhilePlaying) << "the head held the whole pair";
+    const int32_t merged = State().mergedSample;
+
+    session.EndFrame();
+    ASSERT_TRUE(host.player.IsPlaying(merged));
+    {
+        simhost::Lockstep lockstep(host.player);
+        for (int frame = 0; frame < 3; ++frame) {
+            ASSERT_TRUE(lockstep.Advance(kFrameMs, merged, [] { return true; }));
+        }
+    }
+    object = session.CreateRunObject(u"music", true);
+    ASSERT_TRUE(State().decodingWhilePlaying);
+    const Rendered rest = Render(StreamMs(20 * 88200, 10 * 88200, 88200));
+    EXPECT_FALSE(State().decodingWhilePlaying);
+    EXPECT_EQ(rest.statuses, (std::vector<int32_t>{1, 2, 3, 0}));
+    const std::vector<uint8_t> introPcm = StoredPcm(intro);
+    const std::vector<uint8_t> loopPcm = StoredPcm(loop);
+    const simhost::SeamComparison seam =
+        simhost::CompareWithIdeal(host.player.Heard(kChannel), introPcm, loopPcm);
+    EXPECT_TRUE(seam.Seamless()) << seam.differing << " bytes differ, first at "
+                                 << seam.firstDifference;
+    EXPECT_GE(seam.compared, introPcm.size() + 2 * loopPcm.size());
+}
+
 // Decoders throttled to a number of bytes per read (and a sleep before
 // each), against a clock that moves 16 ms (1411 bytes of 44100 Hz mono)
 // per frame while the fill runs a couple of cycles, each with one read.
