@@ -44,6 +44,43 @@ TEST(Priming, CopiesTheStreamsFirstRingLength) {
     }
 }
 
+// The head written in pieces, as a start that plays while it decodes
+// writes it, gives the very ring that one whole priming gives.
+TEST(Priming, AHeadWrittenInPiecesIsTheWholeHead) {
+    const struct {
+        int32_t introSize, ringSize;
+        std::vector<int32_t> cuts;  // where one piece ends and the next begins
+    } cases[] = {
+        {100, 300, {50, 100, 101, 250}},  // a cut inside the intro, at its end, in the loop
+        {500, 200, {1, 199}},
+        {200, 200, {200}},
+        {0, 40, {10}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.introSize << " / " << c.ringSize);
+        std::vector<uint8_t> intro(static_cast<size_t>(c.introSize) + 1);
+        std::vector<uint8_t> loop(static_cast<size_t>(c.ringSize));
+        std::iota(intro.begin(), intro.end(), uint8_t{1});
+        std::iota(loop.begin(), loop.end(), uint8_t{101});
+        std::vector<uint8_t> whole(static_cast<size_t>(c.ringSize), 0xEE);
+        std::vector<uint8_t> pieces(whole);
+        const PrimedPositions primed =
+            PrimeRing(whole.data(), intro.data(), loop.data(), c.introSize, c.ringSize);
+        int32_t from = 0;
+        for (int32_t cut : c.cuts) {
+            CopyHead(pieces.data(), intro.data(), loop.data(), c.introSize, c.ringSize, from, cut);
+            from = cut;
+        }
+        CopyHead(pieces.data(), intro.data(), loop.data(), c.introSize, c.ringSize, from,
+                 c.ringSize + 7);  // a piece past the ring stops at its end
+        EXPECT_EQ(pieces, whole);
+        const PrimedPositions after = PositionsAfterHead(c.introSize, c.ringSize);
+        EXPECT_EQ(after.writePos, primed.writePos);
+        EXPECT_EQ(after.sourceReadPos, primed.sourceReadPos);
+        EXPECT_EQ(after.introShorter, primed.introShorter);
+    }
+}
+
 TEST(Priming, GeometryMustFitEveryStoredImage) {
     const MergeGeometry usual{46, 1000, 46, 4000};
     const StoredLengths lengths{4047, 1047, 4047};
