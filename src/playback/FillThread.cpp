@@ -264,9 +264,11 @@ CycleEnd RunCycle(FillJob& job, RunState& state, SampleContext context) {
     return CycleEnd::kGoOn;
 }
 
-// The PCM one decode step delivers: whole frames, some 190 ms of CD audio.
+// The PCM one decode step delivers: whole frames, some 46 ms of CD audio,
+// about a tenth of a millisecond of Ogg Vorbis decoding here. A stop (a
+// restart, a destroy) waits for the step under way, so steps stay short.
 uint32_t DecodeChunk(const PairStream& stream) {
-    return std::max<uint32_t>(1, stream.Format().blockAlign) * 8192;
+    return std::max<uint32_t>(1, stream.Format().blockAlign) * 2048;
 }
 
 // Decodes the next chunk of a stream that is still being decoded, and

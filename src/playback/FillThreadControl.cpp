@@ -46,12 +46,20 @@ void FillThreadControl::Finished() {
 }
 
 void FillThreadControl::Stop() {
+    std::unique_lock lock(mutex_);
+    if (phase_ == Phase::kRunning) phase_ = Phase::kStopping;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return phase_ == Phase::kIdle; });
+    // The body has returned and touches nothing of the state any more; the
+    // thread itself is reaped by the next Start or by the destructor, so
+    // that a restart does not wait for the system to end a thread.
+}
+
+FillThreadControl::~FillThreadControl() {
+    Stop();
     std::unique_ptr<ModuleThread> thread;
     {
-        std::unique_lock lock(mutex_);
-        if (phase_ == Phase::kRunning) phase_ = Phase::kStopping;
-        changed_.notify_all();
-        changed_.wait(lock, [this] { return phase_ == Phase::kIdle; });
+        std::lock_guard lock(mutex_);
         thread = std::move(thread_);
     }
     if (thread) thread->Join();

@@ -7,8 +7,9 @@
 //   mergeBusy and then calls Stop therefore either keeps a start out or
 //   sees the thread it must wait for.
 // - Stop (any thread): asks a running thread to end, wakes it from its
-//   sleep, waits until its body has returned and joins it. Safe to call
-//   when none runs. Every field the thread wrote stays as it left it.
+//   sleep and waits until its body has returned. Safe to call when none
+//   runs. Every field the thread wrote stays as it left it. The ended
+//   thread is joined by the next Start or by the destructor.
 // - The thread itself: SleepUnlessStopped between cycles, StopRequested at
 //   the start of a cycle.
 #pragma once
@@ -27,7 +28,7 @@ namespace tornello {
 class FillThreadControl {
 public:
     FillThreadControl() = default;
-    ~FillThreadControl() { Stop(); }
+    ~FillThreadControl();
     FillThreadControl(const FillThreadControl&) = delete;
     FillThreadControl& operator=(const FillThreadControl&) = delete;
 
@@ -50,7 +51,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::atomic<Phase> phase_{Phase::kIdle};  // written under mutex_
-    std::unique_ptr<ModuleThread> thread_;  // joined by Stop and the next Start
+    std::unique_ptr<ModuleThread> thread_;  // joined by the next Start and the destructor
 };
 
 }  // namespace tornello

@@ -248,19 +248,21 @@ TEST_F(StreamingStart, AFrameChangeDuringTheDecodeCarriesTheDecodeOver) {
     EXPECT_GE(seam.compared, introPcm.size() + 2 * loopPcm.size());
 }
 
-// Decoders throttled to a number of bytes per read (and a sleep before
-// each), against a clock that moves 16 ms (1411 bytes of 44100 Hz mono)
-// per frame while the fill runs a couple of cycles, each with one read.
-// Fast enough, the music stays seamless; too slow, the
-// fill gives up before the player reaches a byte it has not written: the
-// merged sample stops, the status reads -1 (data lost), and every byte
-// heard until then was the pair's.
+// Decoders that start at full speed (the head, and the first chunk that
+// measures the decoder) and are then throttled to a number of bytes per
+// read, with a sleep before each, against a clock that moves 16 ms (1411
+// bytes of 44100 Hz mono) per frame while the fill runs a couple of
+// cycles, each with one read: a core that others starve once the music has
+// started. Fast enough, the music stays seamless; too slow, the fill gives
+// up before the player reaches a byte it has not written: the merged
+// sample stops, the status reads -1 (data lost), and every byte heard
+// until then was the pair's.
 TEST_F(StreamingStart, ADecodeThatFallsBehindStopsBeforeAStaleByteIsHeard) {
     const struct {
         uint32_t bytesPerRead;
         int delayUs;
         bool keepsUp;
-    } cases[] = {{16384, 0, true}, {256, 2000, false}};
+    } cases[] = {{16384, 0, true}, {32, 2000, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE("bytes per read " + std::to_string(c.bytesPerRead));
         const uint32_t pace = c.bytesPerRead;
@@ -268,7 +270,8 @@ TEST_F(StreamingStart, ADecodeThatFallsBehindStopsBeforeAStaleByteIsHeard) {
         UseRegistry({{u"none", {}},
                      {u"wav", [pace, delay] {
                           return new simhost::ThrottledDecoder(
-                              simhost::SoundFormatRegistry::DecoderFor(u"wav")(), pace, delay);
+                              simhost::SoundFormatRegistry::DecoderFor(u"wav")(), pace, delay,
+                              100000);
                       }}});
         const auto introWav = NoiseWav(300000, 7);
         const auto loopWav = NoiseWav(200000, 8);
