@@ -32,7 +32,7 @@
 // beside it. Each starts with the caches swept.
 //
 // oggLoopTag splits the whole tagged file before its merge either way; only
-// the merge of the two parts it stores can stream.
+// the merge of the intro and loop it stores can stream.
 //
 // Then, for the 180 s sources with the streaming start allowed: the
 // preloads (TornelloPreLoad, oggPreLoad) on the host's thread and the
@@ -405,7 +405,7 @@ void RunTagged(StartTable& table, const std::vector<uint8_t>& tagged, Way way) {
     start.firstSoundMs = world.UntilPlayed(begun, 0);
     start.peakFirstMib = peak.SinceBegin();
     world.AwaitWorkers();
-    if (!world.AwaitStored()) std::puts("    (the parts were not stored within five minutes)");
+    if (!world.AwaitStored()) std::puts("    (the intro and loop were not stored within five minutes)");
     start.peakStoredMib = peak.SinceBegin();
     table.Add("oggLoopTag, tagged Ogg", way, start);
 }
@@ -577,14 +577,14 @@ Inputs MakeInputs(const bench::PrivateTempDir& dir, const std::vector<float>& mu
     inputs.seconds = seconds;
     const size_t samples = size_t{seconds} * kRate * 2;
     const size_t shift = size_t{2} * kRate * 2;
-    std::vector<float> part(music.begin(), music.begin() + static_cast<std::ptrdiff_t>(samples));
-    const std::vector<uint8_t> introWav = fixtures::EncodeWav({1, 16, 2, kRate}, part);
+    std::vector<float> piece(music.begin(), music.begin() + static_cast<std::ptrdiff_t>(samples));
+    const std::vector<uint8_t> introWav = fixtures::EncodeWav({1, 16, 2, kRate}, piece);
     std::copy(music.begin() + static_cast<std::ptrdiff_t>(shift),
-              music.begin() + static_cast<std::ptrdiff_t>(samples), part.begin());
+              music.begin() + static_cast<std::ptrdiff_t>(samples), piece.begin());
     std::copy(music.begin(), music.begin() + static_cast<std::ptrdiff_t>(shift),
-              part.end() - static_cast<std::ptrdiff_t>(shift));
-    const std::vector<uint8_t> loopWav = fixtures::EncodeWav({1, 16, 2, kRate}, part);
-    part = {};
+              piece.end() - static_cast<std::ptrdiff_t>(shift));
+    const std::vector<uint8_t> loopWav = fixtures::EncodeWav({1, 16, 2, kRate}, piece);
+    piece = {};
 
     const std::string tag = std::to_string(seconds);
     inputs.pairs.push_back({"WAV", introWav, loopWav});
