@@ -91,6 +91,41 @@ inline bool ResetPeak() {
     return static_cast<bool>(clear);
 }
 
+// The growth of the process's resident high-water mark (VmHWM) since
+// Begin: the most memory resident at any moment since then, all threads
+// together, less what was resident at Begin. Mark starts a window of its
+// own (for a step inside the one that Begin started) without losing the
+// peak reached before it. -1 when the kernel does not let the mark be
+// reset. Freed large blocks must leave the process (MapLargeBlocks) for a
+// later window not to find them still resident.
+class PeakWatch {
+public:
+    void Begin() {
+        reset_ = ResetPeak();
+        baseKb_ = StatusKb("VmRSS");
+        carriedKb_ = 0;
+        markKb_ = baseKb_;
+    }
+    // The peak growth since Begin, in MiB.
+    double SinceBegin() const {
+        if (!reset_) return -1;
+        return std::max(carriedKb_, StatusKb("VmHWM") - baseKb_) / 1024.0;
+    }
+    void Mark() {
+        carriedKb_ = std::max(carriedKb_, StatusKb("VmHWM") - baseKb_);
+        reset_ = reset_ && ResetPeak();
+        markKb_ = StatusKb("VmRSS");
+    }
+    // The peak growth since Mark, in MiB.
+    double SinceMark() const { return reset_ ? (StatusKb("VmHWM") - markKb_) / 1024.0 : -1; }
+
+private:
+    bool reset_ = false;
+    long baseKb_ = 0;
+    long carriedKb_ = 0;
+    long markKb_ = 0;
+};
+
 // Large blocks always mapped and unmapped: without this, glibc raises its
 // mapping threshold after the first free of a large block and keeps freed
 // buffers resident, and a peak would count memory no longer in use (or a

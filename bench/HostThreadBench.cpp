@@ -1,28 +1,54 @@
-// What the game waits for: for each action, the time the host's thread
-// spends in it (the game's frame stalls that long) and the time from the
-// action to the first sound (HostPlaySample of the merged sample), in the
-// simulated host with the module linked in. Sources of 180 s stereo music
-// at 44.1 kHz: a WAV pair, an Ogg Vorbis pair (q5), an MP3 pair (192 kbit/s)
-// and one tagged Ogg Vorbis file for oggLoopTag and oggPreLoad.
+// What the game waits for when the music starts, in the simulated host with
+// the module linked in and its decoders in their default, streaming mode.
+// Sources of 180 s and of 600 s of stereo music at 44.1 kHz: a WAV pair, an
+// Ogg Vorbis pair (q5), an MP3 pair (192 kbit/s) and one tagged Ogg Vorbis
+// file for oggLoopTag.
 //
-// TornelloPreLoad of a short WAV pair on the host's thread is timed twice:
-// alone, and while another object's PlayTornello worker decodes the Ogg
-// pair (from the moment its worker has asked for its first decoder). The
-// second should cost the first: the host's thread waits for no other
-// object's decode.
+// The start table sets each start beside itself made the two ways a merge
+// about to play can go (AllowStreamingStart): decoding both sources whole
+// first, and the streaming start (the worker decodes the head, the merged
+// sample plays, the fill decodes the rest ahead of the player and stores
+// each source when it is whole). For each:
 //
-// The same-pair restart (PlayTornello of the pair already playing, while its
-// fill runs) copies the whole ring (the loop's PCM) on the host's thread;
-// its time is given per MiB beside the copy alone (a memmove between the
-// same stored images) and a memmove between two fresh buffers; each starts
-// with the caches swept, so that none of them finds the bytes that another
-// has just moved.
+// - first sound: from the action to HostPlaySample of the merged sample;
+// - host's thread: the time the action keeps the host's thread (the game's
+//   frame stalls that long);
+// - peak to first sound, and peak to stored: how far the process's
+//   resident memory rose above what it held right before the action
+//   (VmHWM after the high-water mark was reset by writing 5 to
+//   /proc/self/clear_refs), all threads together, up to the first sound
+//   and up to the moment both sources are stored in the bank whole (the
+//   fill ticked on by HandleRunObject until decodingWhilePlaying is false;
+//   for a whole decode that is done before the first sound). The sources
+//   the game added to the bank are resident before and are not counted;
+//   -1 when the kernel refuses the reset.
+//
+// Under each pair, PlayTornello of the same pair again on the host's
+// thread, while its fill runs: once while the fill still decodes (streaming
+// start only; counted only when the decode was still unfinished after the
+// restart), and once after both sources are stored. The restart primes only
+// the head of the ring, so it should cost the same for every length. What
+// it waits for first, the fill thread stopped and joined, is timed alone
+// beside it. Each starts with the caches swept.
+//
+// oggLoopTag splits the whole tagged file before its merge either way; only
+// the merge of the intro and loop it stores can stream.
+//
+// Then, for the 180 s sources with the streaming start allowed: the
+// preloads (TornelloPreLoad, oggPreLoad) on the host's thread and the
+// actions that play what they built; and TornelloPreLoad of a short WAV
+// pair on the host's thread, alone and while another object's PlayTornello
+// worker decodes the Ogg pair whole (the whole-decode path, from the
+// moment its worker has asked for its first decoder). The second should
+// cost the first: the host's thread waits for no other object's decode.
 //
 // The Ogg and MP3 inputs are encoded by oggenc and lame in a private
 // temporary directory (mkdtemp), removed at the end; a kind whose encoder is
 // missing is left out. Prints figures; passes or fails nothing.
 //
-//   build/native/bench/host_thread_bench [--runs N]   (N at least 5; 5 by default)
+//   build/native/bench/host_thread_bench [--runs N] [--long-runs M]
+//     N runs of everything at 180 s (at least 5; 5 by default), M runs of
+//     the 600 s start table (at least 1; N by default)
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -30,12 +56,14 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bench/BenchSupport.h"
 #include "extension/ActionCodes.h"
+#include "playback/MergedSample.h"
 #include "playback/RunState.h"
 #include "simhost/Session.h"
 #include "simhost/SoundFormatRegistry.h"
@@ -47,7 +75,8 @@ namespace {
 using bench::Clock;
 
 constexpr uint32_t kRate = 44100;
-constexpr uint32_t kSeconds = 180;
+constexpr uint32_t kShortLength = 180;  // seconds; every figure
+constexpr uint32_t kLongLength = 600;   // seconds; the start table
 constexpr uint32_t kTagIntroSeconds = 10;
 using tornello::kPlayTornello;
 using tornello::kOggLoopTag;
@@ -60,6 +89,13 @@ constexpr int32_t kChannel = 1;
 struct Sources {
     std::string kind;  // "WAV", "Ogg", "MP3"
     std::vector<uint8_t> intro, loop;
+};
+
+// The inputs of one length.
+struct Inputs {
+    uint32_t seconds = 0;
+    std::vector<Sources> pairs;
+    std::vector<uint8_t> tagged;  // empty without oggenc
 };
 
 // One run's world: a host with the usual registry, a running application
@@ -111,11 +147,34 @@ struct World : simhost::native::LinkedHost {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
+    // Ticks the object, as the host does each frame, until its fill thread
+    // runs. False when none started within 10 s.
+    bool StartFill() {
+        const auto start = Clock::now();
+        while (!State().fill.Running()) {
+            if (Clock::now() - start > std::chrono::seconds(10)) return false;
+            session.HandleRunObject(object);
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        return true;
+    }
+    // Ticks the object until both sources of a streaming start are stored
+    // in the bank. False when that took over five minutes.
+    bool AwaitStored() {
+        const auto start = Clock::now();
+        while (State().decodingWhilePlaying) {
+            if (Clock::now() - start > std::chrono::minutes(5)) return false;
+            session.HandleRunObject(object);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
 };
 
 // Writes over a buffer larger than the processor's caches, so that what
 // is timed next starts from memory, not from a cache the step before it
-// filled.
+// filled. Called once before any memory is measured, so that its buffer
+// is resident before every window opens.
 void EvictCaches() {
     static std::vector<uint8_t> sweep(size_t{768} << 20);
     static uint8_t value = 0;
@@ -155,108 +214,301 @@ private:
     std::vector<Row> rows_;
 };
 
-// A pair: PlayTornello of the new pair, the same pair again while its fill
-// runs, and TornelloPreLoad followed by PlayTornello.
-void RunPair(const Sources& sources, int runs) {
-    Table table;
-    double ringMiB = 0;
-    for (int run = 0; run < runs; ++run) {
-        {
-            World world;
-            const int32_t intro = world.Add(u"intro", sources.intro);
-            const int32_t loop = world.Add(u"loop", sources.loop);
-            const auto start = Clock::now();
-            table.Add("PlayTornello, new pair: host's thread", world.PlayTornello(intro, loop));
-            table.Add("PlayTornello, new pair: first sound", world.UntilPlayed(start, 0));
-            world.AwaitWorkers();
-            // The next tick starts the fill; the restart stops it first.
-            world.session.HandleRunObject(world.object);
-            while (!world.State().fill.Running()) std::this_thread::yield();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            tornello::RunState& state = world.State();
-            ringMiB = state.mergedDataSize / (1024.0 * 1024.0);
-            const size_t before = world.Plays();
-            EvictCaches();
-            const double restart = world.PlayTornello(intro, loop);
-            if (world.Plays() != before + 1) std::puts("    (the restart did not play at once)");
-            table.Add("PlayTornello, same pair while its fill runs: host's thread", restart);
-            // The copy alone, on the very same stored images: what the
-            // restart would cost if the copy were all it did.
-            const uint8_t* from = world.host.bank.Data(intro) + state.introDataOffset;
-            uint8_t* to = world.host.bank.Data(state.mergedSample) + state.mergedDataOffset;
-            const size_t bytes = static_cast<size_t>(
-                std::min<int32_t>(state.introDataSize, state.mergedDataSize));
-            EvictCaches();
-            const auto copyStart = Clock::now();
-            std::memmove(to, from, bytes);
-            table.Add("  the ring copy alone (memmove between the same images)",
-                      bench::Ms(Clock::now() - copyStart));
+// What one start (or restart) cost; -1 for a figure not measured.
+struct Figures {
+    double firstSoundMs = -1;
+    double hostMs = -1;
+    double peakFirstMib = -1;
+    double peakStoredMib = -1;
+};
+
+enum Way { kWhole = 0, kStreaming = 1 };
+
+// Medians over runs of the start table's rows, both ways side by side, in
+// the order the rows were first added.
+class StartTable {
+public:
+    struct Columns {
+        std::vector<double> firstSound, host, peakFirst, peakStored;
+    };
+
+    void Add(const std::string& name, Way way, const Figures& figures) {
+        Row& row = RowNamed(name);
+        Columns& columns = row.ways[way];
+        Keep(columns.firstSound, figures.firstSoundMs);
+        Keep(columns.host, figures.hostMs);
+        Keep(columns.peakFirst, figures.peakFirstMib);
+        Keep(columns.peakStored, figures.peakStoredMib);
+    }
+    // The median of one figure, or nothing when it was not measured.
+    std::optional<double> Median(const std::string& name, Way way,
+                                 std::vector<double> Columns::*figure) const;
+
+    // Adds a row with no figures yet, so that rows print in this order.
+    void AddRow(const std::string& name) { RowNamed(name); }
+
+    // A row measured in fewer than `runs` runs says in how many.
+    void Print(int runs) const {
+        std::printf("  %-40s %36s %36s\n", "", "----- whole decode first ------",
+                    "------- streaming start -------");
+        const char* heads[][4] = {{"first", "host's", "peak to", "peak to"},
+                                  {"sound", "thread", "first", "stored"},
+                                  {"ms", "ms", "MiB", "MiB"}};
+        for (const auto& head : heads) {
+            std::printf("  %-40s", "");
+            for (int way = 0; way < 2; ++way) {
+                std::printf(" ");
+                for (const char* word : head) std::printf(" %8s", word);
+            }
+            std::printf("\n");
         }
-        {
-            World world;
-            const int32_t intro = world.Add(u"intro", sources.intro);
-            const int32_t loop = world.Add(u"loop", sources.loop);
-            table.Add("TornelloPreLoad: host's thread",
-                      world.Action(kTornelloPreLoad,
-                                   {simhost::SampleParam(intro), simhost::SampleParam(loop)}));
-            // The preloaded pair is the same pair: primed again and played
-            // on the host's thread.
-            EvictCaches();
-            const auto start = Clock::now();
-            table.Add("PlayTornello after TornelloPreLoad: host's thread",
-                      world.PlayTornello(intro, loop));
-            table.Add("PlayTornello after TornelloPreLoad: first sound",
-                      world.UntilPlayed(start, 0));
+        for (const Row& row : rows_) {
+            std::printf("  %-40s", row.name.c_str());
+            for (const Columns& columns : row.ways) {
+                std::printf(" ");
+                for (const auto* values : {&columns.firstSound, &columns.host,
+                                           &columns.peakFirst, &columns.peakStored}) {
+                    PrintMedian(*values);
+                }
+            }
+            const size_t counted =
+                std::max(row.ways[kWhole].host.size(), row.ways[kStreaming].host.size());
+            if (counted < static_cast<size_t>(runs)) std::printf("  (%zu runs)", counted);
+            std::printf("\n");
         }
     }
-    std::printf("  %s pair, intro and loop of %u s stereo %.1f kHz (ring %.1f MiB)\n",
-                sources.kind.c_str(), kSeconds, kRate / 1000.0, ringMiB);
-    table.Print();
-    const double restartMs =
-        table.MedianOf("PlayTornello, same pair while its fill runs: host's thread");
-    const double copyMs =
-        table.MedianOf("  the ring copy alone (memmove between the same images)");
-    if (ringMiB > 0) {
-        std::printf("    same-pair restart per MiB of ring: %.3f ms/MiB (the copy alone %.3f "
-                    "ms/MiB)\n",
-                    restartMs / ringMiB, copyMs / ringMiB);
+
+private:
+    struct Row {
+        std::string name;
+        Columns ways[2];
+    };
+    static void Keep(std::vector<double>& values, double value) {
+        if (value >= 0) values.push_back(value);
+    }
+    static void PrintMedian(const std::vector<double>& values) {
+        if (values.empty()) {
+            std::printf(" %8s", "-");
+        } else {
+            const double median = bench::Median(values);
+            std::printf(median < 1 ? " %8.3f" : " %8.1f", median);
+        }
+    }
+    Row& RowNamed(const std::string& name) {
+        for (Row& row : rows_) {
+            if (row.name == name) return row;
+        }
+        rows_.push_back({name, {}});
+        return rows_.back();
+    }
+
+    std::vector<Row> rows_;
+};
+
+std::optional<double> StartTable::Median(const std::string& name, Way way,
+                                         std::vector<double> Columns::*figure) const {
+    for (const Row& row : rows_) {
+        if (row.name == name && !(row.ways[way].*figure).empty()) {
+            return bench::Median(row.ways[way].*figure);
+        }
+    }
+    return std::nullopt;
+}
+
+// The start table's rows of a pair.
+std::string StartRow(const Sources& sources) { return "PlayTornello, " + sources.kind + " pair"; }
+std::string RestartDecodingRow(const Sources& sources) {
+    return "  same " + sources.kind + " pair again, fill decoding";
+}
+std::string RestartStoredRow(const Sources& sources) {
+    return "  same " + sources.kind + " pair again, sources stored";
+}
+std::string FillStopRow(const Sources& sources) {
+    return "  " + sources.kind + " fill's stop alone, sources stored";
+}
+
+// PlayTornello of the same pair again while its fill runs: the host's
+// thread and the first sound (both on the host's thread), and the memory
+// the restart adds.
+Figures Restart(World& world, bench::PeakWatch& peak, int32_t intro, int32_t loop) {
+    Figures figures;
+    const size_t before = world.Plays();
+    peak.Mark();
+    const auto start = Clock::now();
+    figures.hostMs = world.PlayTornello(intro, loop);
+    figures.firstSoundMs = world.UntilPlayed(start, before);
+    figures.peakFirstMib = peak.SinceMark();
+    if (world.Plays() != before + 1) std::puts("    (a restart did not play at once)");
+    return figures;
+}
+
+// One run of a pair, one way: the start, then the same pair again while
+// the fill decodes (streaming only) and once both sources are stored.
+void RunPair(StartTable& table, const Sources& sources, Way way) {
+    tornello::AllowStreamingStart(way == kStreaming);
+    World world;
+    const int32_t intro = world.Add(u"intro", sources.intro);
+    const int32_t loop = world.Add(u"loop", sources.loop);
+    const std::string row = StartRow(sources);
+    bench::PeakWatch peak;
+    Figures start;
+    peak.Begin();
+    const auto begun = Clock::now();
+    start.hostMs = world.PlayTornello(intro, loop);
+    start.firstSoundMs = world.UntilPlayed(begun, 0);
+    start.peakFirstMib = peak.SinceBegin();
+    world.AwaitWorkers();
+    tornello::RunState& state = world.State();
+    if (state.startedWhileDecoding != (way == kStreaming)) {
+        std::printf("    (%s: the merge did not take the path asked for)\n", row.c_str());
+    }
+
+    EvictCaches();
+    if (!world.StartFill()) std::puts("    (no fill thread started)");
+    if (state.decodingWhilePlaying) {
+        const Figures restart = Restart(world, peak, intro, loop);
+        // The restart stopped the fill: a decode still unfinished now was
+        // unfinished during the restart.
+        if (state.decodingWhilePlaying) table.Add(RestartDecodingRow(sources), way, restart);
+    }
+    if (!world.AwaitStored()) std::puts("    (the sources were not stored within five minutes)");
+    start.peakStoredMib = peak.SinceBegin();
+    table.Add(row, way, start);
+
+    if (!world.StartFill()) std::puts("    (no fill thread started)");
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EvictCaches();
+    table.Add(RestartStoredRow(sources), way, Restart(world, peak, intro, loop));
+
+    // What a restart waits for first: the fill thread asked to end, and
+    // joined.
+    if (!world.StartFill()) std::puts("    (no fill thread started)");
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EvictCaches();
+    const auto stopping = Clock::now();
+    state.fill.Stop();
+    Figures stop;
+    stop.hostMs = bench::Ms(Clock::now() - stopping);
+    table.Add(FillStopRow(sources), way, stop);
+}
+
+// One run of oggLoopTag of the tagged Ogg with nothing cached, one way.
+void RunTagged(StartTable& table, const std::vector<uint8_t>& tagged, Way way) {
+    tornello::AllowStreamingStart(way == kStreaming);
+    World world;
+    const int32_t source = world.Add(u"song", tagged);
+    bench::PeakWatch peak;
+    Figures start;
+    peak.Begin();
+    const auto begun = Clock::now();
+    start.hostMs = world.OggLoopTag(source);
+    start.firstSoundMs = world.UntilPlayed(begun, 0);
+    start.peakFirstMib = peak.SinceBegin();
+    world.AwaitWorkers();
+    if (!world.AwaitStored()) std::puts("    (the intro and loop were not stored within five minutes)");
+    start.peakStoredMib = peak.SinceBegin();
+    table.Add("oggLoopTag, tagged Ogg", way, start);
+}
+
+// The streaming column against what the streaming start is for: the first
+// sound of a pair within 20 ms, a restart within 0.1 ms on the host's
+// thread, and a start that needs no more memory up to its first sound
+// than the whole decode does.
+void PrintGoals(const StartTable& table, const Inputs& inputs) {
+    using Columns = StartTable::Columns;
+    auto print = [](const char* what, std::optional<double> value, std::optional<double> goal,
+                    const char* unit) {
+        if (!value || !goal) {
+            std::printf("  %s -", what);
+            return;
+        }
+        std::printf("  %s %.3g %s (%s)", what, *value, unit, *value <= *goal ? "met" : "MISSED");
+    };
+    std::printf("  streaming start against its goals (first sound <= 20 ms, restart <= 0.1 ms, "
+                "peak to first sound <= the whole path's):\n");
+    for (const Sources& sources : inputs.pairs) {
+        std::printf("    %-4s", sources.kind.c_str());
+        print("first sound", table.Median(StartRow(sources), kStreaming, &Columns::firstSound),
+              20.0, "ms");
+        print("restart decoding",
+              table.Median(RestartDecodingRow(sources), kStreaming, &Columns::host), 0.1, "ms");
+        print("stored", table.Median(RestartStoredRow(sources), kStreaming, &Columns::host),
+              0.1, "ms");
+        print("peak", table.Median(StartRow(sources), kStreaming, &Columns::peakFirst),
+              table.Median(StartRow(sources), kWhole, &Columns::peakFirst), "MiB");
+        std::printf("\n");
     }
 }
 
-// The tagged Ogg: oggLoopTag with nothing cached, oggPreLoad, and
-// oggLoopTag of the cached pair.
-void RunTagged(const std::vector<uint8_t>& tagged, int runs) {
-    Table table;
-    for (int run = 0; run < runs; ++run) {
-        {
-            World world;
-            const int32_t source = world.Add(u"song", tagged);
-            const auto start = Clock::now();
-            table.Add("oggLoopTag, nothing cached: host's thread", world.OggLoopTag(source));
-            table.Add("oggLoopTag, nothing cached: first sound", world.UntilPlayed(start, 0));
-            world.AwaitWorkers();
-        }
-        {
-            World world;
-            const int32_t source = world.Add(u"song", tagged);
-            table.Add("oggPreLoad: host's thread",
-                      world.Action(kOggPreLoad, {simhost::SampleParam(source)}));
-            const auto start = Clock::now();
-            table.Add("oggLoopTag after oggPreLoad: host's thread", world.OggLoopTag(source));
-            table.Add("oggLoopTag after oggPreLoad: first sound", world.UntilPlayed(start, 0));
-            world.AwaitWorkers();
+// The start table of one length, `runs` runs, the two ways taking turns.
+void RunStartTable(const Inputs& inputs, int runs) {
+    StartTable table;
+    for (const Sources& sources : inputs.pairs) {
+        for (const std::string& row : {StartRow(sources), RestartDecodingRow(sources),
+                                       RestartStoredRow(sources), FillStopRow(sources)}) {
+            table.AddRow(row);
         }
     }
-    std::printf("  tagged Ogg Vorbis, %u s stereo %.1f kHz q5, LOOPSTART=%u s, loop to the end\n",
-                kSeconds, kRate / 1000.0, kTagIntroSeconds);
+    for (int run = 0; run < runs; ++run) {
+        for (const Sources& sources : inputs.pairs) {
+            for (const Way way : {kWhole, kStreaming}) RunPair(table, sources, way);
+        }
+        if (!inputs.tagged.empty()) {
+            for (const Way way : {kWhole, kStreaming}) RunTagged(table, inputs.tagged, way);
+        }
+    }
+    tornello::AllowStreamingStart(true);
+    std::printf("\nSources of %u s, stereo %.1f kHz (the tagged Ogg: LOOPSTART=%u s, loop to the "
+                "end); medians of %d runs\n",
+                inputs.seconds, kRate / 1000.0, kTagIntroSeconds, runs);
+    table.Print(runs);
+    PrintGoals(table, inputs);
+}
+
+// For the 180 s pairs: TornelloPreLoad, then PlayTornello of the pair it
+// built (the same pair, primed again and played on the host's thread).
+void RunPreLoad(const Sources& sources, int runs) {
+    Table table;
+    for (int run = 0; run < runs; ++run) {
+        World world;
+        const int32_t intro = world.Add(u"intro", sources.intro);
+        const int32_t loop = world.Add(u"loop", sources.loop);
+        table.Add("TornelloPreLoad: host's thread",
+                  world.Action(kTornelloPreLoad,
+                               {simhost::SampleParam(intro), simhost::SampleParam(loop)}));
+        EvictCaches();
+        const auto start = Clock::now();
+        table.Add("PlayTornello after TornelloPreLoad: host's thread",
+                  world.PlayTornello(intro, loop));
+        table.Add("PlayTornello after TornelloPreLoad: first sound", world.UntilPlayed(start, 0));
+    }
+    std::printf("  %s pair, intro and loop of %u s\n", sources.kind.c_str(), kShortLength);
+    table.Print();
+}
+
+// For the 180 s tagged Ogg: oggPreLoad, then oggLoopTag of the cached pair.
+void RunOggPreLoad(const std::vector<uint8_t>& tagged, int runs) {
+    Table table;
+    for (int run = 0; run < runs; ++run) {
+        World world;
+        const int32_t source = world.Add(u"song", tagged);
+        table.Add("oggPreLoad: host's thread",
+                  world.Action(kOggPreLoad, {simhost::SampleParam(source)}));
+        const auto start = Clock::now();
+        table.Add("oggLoopTag after oggPreLoad: host's thread", world.OggLoopTag(source));
+        table.Add("oggLoopTag after oggPreLoad: first sound", world.UntilPlayed(start, 0));
+        world.AwaitWorkers();
+    }
+    std::printf("  tagged Ogg Vorbis of %u s\n", kShortLength);
     table.Print();
 }
 
 // TornelloPreLoad of `shortPair` by a second object, alone and while the
-// first object's PlayTornello worker decodes `decoded` (an Ogg pair). The
-// registry tells when that worker has asked for its first Ogg decoder; the
-// preload starts then.
+// first object's PlayTornello worker decodes `decoded` (an Ogg pair) whole.
+// The registry tells when that worker has asked for its first Ogg decoder;
+// the preload starts then.
 void RunPreLoadBesideDecode(const Sources& shortPair, const Sources& decoded, int runs) {
+    tornello::AllowStreamingStart(false);
     Table table;
     const std::string alone = "TornelloPreLoad, alone: host's thread";
     const std::string beside = "TornelloPreLoad, another object decoding: host's thread";
@@ -291,28 +543,13 @@ void RunPreLoadBesideDecode(const Sources& shortPair, const Sources& decoded, in
             world.session.DestroyRunObject(other, 0);
         }
     }
+    tornello::AllowStreamingStart(true);
     std::printf("  TornelloPreLoad of a %s pair of %u s, beside another object's PlayTornello "
-                "of the %s pair\n",
-                shortPair.kind.c_str(), kShortSeconds, decoded.kind.c_str());
+                "of the %s pair of %u s (decoded whole first)\n",
+                shortPair.kind.c_str(), kShortSeconds, decoded.kind.c_str(), kShortLength);
     table.Print();
     std::printf("    another object decoding / alone: %.2f x\n",
                 table.MedianOf(beside) / std::max(table.MedianOf(alone), 1e-3));
-}
-
-// A plain memmove of `mib` MiB between two buffers already touched (their
-// pages mapped), from memory.
-double MemmoveMs(double mib, int runs) {
-    const size_t bytes = static_cast<size_t>(mib * 1024 * 1024);
-    std::vector<uint8_t> from(bytes, 1), to(bytes, 2);
-    std::vector<double> ms;
-    for (int run = 0; run < runs; ++run) {
-        EvictCaches();
-        const auto start = Clock::now();
-        std::memmove(to.data(), from.data(), bytes);
-        ms.push_back(bench::Ms(Clock::now() - start));
-        from[run % bytes] = to[(run * 7) % bytes];
-    }
-    return bench::Median(ms);
 }
 
 // Encodes `frames` with `command` ("oggenc ..." or "lame ...", given the
@@ -331,39 +568,26 @@ std::vector<uint8_t> Encode(const bench::PrivateTempDir& dir, const std::string&
     return bytes;
 }
 
-}  // namespace
+// The inputs of `seconds` of `music` (interleaved stereo, at least that
+// long): the intro is its beginning, the loop the same music 2 s later
+// (the first 2 s moved to its end), so that the two differ.
+Inputs MakeInputs(const bench::PrivateTempDir& dir, const std::vector<float>& music,
+                  uint32_t seconds) {
+    Inputs inputs;
+    inputs.seconds = seconds;
+    const size_t samples = size_t{seconds} * kRate * 2;
+    const size_t shift = size_t{2} * kRate * 2;
+    std::vector<float> piece(music.begin(), music.begin() + static_cast<std::ptrdiff_t>(samples));
+    const std::vector<uint8_t> introWav = fixtures::EncodeWav({1, 16, 2, kRate}, piece);
+    std::copy(music.begin() + static_cast<std::ptrdiff_t>(shift),
+              music.begin() + static_cast<std::ptrdiff_t>(samples), piece.begin());
+    std::copy(music.begin(), music.begin() + static_cast<std::ptrdiff_t>(shift),
+              piece.end() - static_cast<std::ptrdiff_t>(shift));
+    const std::vector<uint8_t> loopWav = fixtures::EncodeWav({1, 16, 2, kRate}, piece);
+    piece = {};
 
-int main(int argc, char** argv) {
-    int runs = 5;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--runs") == 0) runs = std::atoi(argv[++i]);
-    }
-    runs = std::max(runs, 5);
-    bench::MapLargeBlocks();
-    const bench::PrivateTempDir dir("tornello-host-bench");
-    if (!dir.Made()) {
-        std::puts("host-thread benchmark not run: no temporary directory");
-        return 1;
-    }
-
-    const uint32_t frames = kRate * kSeconds;
-    std::vector<float> music = bench::MusicLike(kRate, frames, 2);
-    // The loop is the intro a little later, so that the two differ.
-    std::vector<float> later(music.begin() + 2 * kRate, music.end());
-    later.insert(later.end(), music.begin(), music.begin() + 2 * kRate);
-    const std::vector<uint8_t> introWav = fixtures::EncodeWav({1, 16, 2, kRate}, music);
-    const std::vector<uint8_t> loopWav = fixtures::EncodeWav({1, 16, 2, kRate}, later);
-    const size_t shortSamples = size_t{kShortSeconds} * kRate * 2;
-    const Sources shortPair{
-        "WAV",
-        fixtures::EncodeWav({1, 16, 2, kRate},
-                            std::vector<float>(music.begin(), music.begin() + shortSamples)),
-        fixtures::EncodeWav({1, 16, 2, kRate},
-                            std::vector<float>(later.begin(), later.begin() + shortSamples))};
-    music = {}, later = {};
-
-    std::vector<Sources> pairs;
-    pairs.push_back({"WAV", introWav, loopWav});
+    const std::string tag = std::to_string(seconds);
+    inputs.pairs.push_back({"WAV", introWav, loopWav});
     auto oggenc = [](const std::string& tags) {
         return [tags](const std::string& in, const std::string& out) {
             return "oggenc -Q -q 5 --serial 1 " + tags + " -o '" + out + "' '" + in + "'";
@@ -372,40 +596,70 @@ int main(int argc, char** argv) {
     auto lame = [](const std::string& in, const std::string& out) {
         return "lame --quiet --noreplaygain -b 192 '" + in + "' '" + out + "'";
     };
-    std::vector<uint8_t> tagged;
     if (bench::HaveTool("oggenc")) {
-        Sources ogg{"Ogg", Encode(dir, "intro-ogg", introWav, oggenc("")),
-                    Encode(dir, "loop-ogg", loopWav, oggenc(""))};
-        if (!ogg.intro.empty() && !ogg.loop.empty()) pairs.push_back(std::move(ogg));
+        Sources ogg{"Ogg", Encode(dir, "intro-ogg-" + tag, introWav, oggenc("")),
+                    Encode(dir, "loop-ogg-" + tag, loopWav, oggenc(""))};
+        if (!ogg.intro.empty() && !ogg.loop.empty()) inputs.pairs.push_back(std::move(ogg));
+        const uint32_t frames = seconds * kRate;
         const uint32_t loopStart = kTagIntroSeconds * kRate;
-        tagged = Encode(dir, "tagged", introWav,
-                        oggenc("-c LOOPSTART=" + std::to_string(loopStart) +
-                               " -c LOOPLENGTH=" + std::to_string(frames - loopStart)));
-    } else {
-        std::puts("oggenc (vorbis-tools) not found: no Ogg pair, no tagged Ogg");
+        inputs.tagged = Encode(dir, "tagged-" + tag, introWav,
+                               oggenc("-c LOOPSTART=" + std::to_string(loopStart) +
+                                      " -c LOOPLENGTH=" + std::to_string(frames - loopStart)));
     }
     if (bench::HaveTool("lame")) {
-        Sources mp3{"MP3", Encode(dir, "intro-mp3", introWav, lame),
-                    Encode(dir, "loop-mp3", loopWav, lame)};
-        if (!mp3.intro.empty() && !mp3.loop.empty()) pairs.push_back(std::move(mp3));
-    } else {
-        std::puts("lame not found: no MP3 pair");
+        Sources mp3{"MP3", Encode(dir, "intro-mp3-" + tag, introWav, lame),
+                    Encode(dir, "loop-mp3-" + tag, loopWav, lame)};
+        if (!mp3.intro.empty() && !mp3.loop.empty()) inputs.pairs.push_back(std::move(mp3));
     }
+    return inputs;
+}
 
-    std::printf("Host's thread and time to first sound, medians of %d runs "
-                "(simulated host, module linked in)\n", runs);
-    for (const Sources& sources : pairs) RunPair(sources, runs);
-    if (!tagged.empty()) RunTagged(tagged, runs);
-    for (const Sources& sources : pairs) {
+}  // namespace
+
+int main(int argc, char** argv) {
+    int runs = 5;
+    int longRuns = 0;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0) runs = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--long-runs") == 0) longRuns = std::atoi(argv[++i]);
+    }
+    runs = std::max(runs, 5);
+    longRuns = longRuns > 0 ? longRuns : runs;
+    bench::MapLargeBlocks();
+    EvictCaches();  // its buffer is resident from here on
+    const bench::PrivateTempDir dir("tornello-host-bench");
+    if (!dir.Made()) {
+        std::puts("host-thread benchmark not run: no temporary directory");
+        return 1;
+    }
+    if (!bench::HaveTool("oggenc")) std::puts("oggenc (vorbis-tools) not found: no Ogg pair, no tagged Ogg");
+    if (!bench::HaveTool("lame")) std::puts("lame not found: no MP3 pair");
+
+    // One piece of music; the shorter sources are its beginning.
+    std::vector<float> music = bench::MusicLike(kRate, kRate * kLongLength, 2);
+    const Inputs shortInputs = MakeInputs(dir, music, kShortLength);
+    const Inputs longInputs = MakeInputs(dir, music, kLongLength);
+    const size_t shortSamples = size_t{kShortSeconds} * kRate * 2;
+    const Sources shortPair{
+        "WAV",
+        fixtures::EncodeWav({1, 16, 2, kRate},
+                            std::vector<float>(music.begin(), music.begin() + shortSamples)),
+        fixtures::EncodeWav({1, 16, 2, kRate},
+                            std::vector<float>(music.begin() + 2 * kRate * 2,
+                                               music.begin() + 2 * kRate * 2 + shortSamples))};
+    music = {};
+
+    std::printf("What the host waits for when the music starts (simulated host, module linked "
+                "in, streaming decoders)\n");
+    RunStartTable(shortInputs, runs);
+    RunStartTable(longInputs, longRuns);
+
+    std::printf("\nPreloads, sources of %u s, streaming start allowed; medians of %d runs\n",
+                kShortLength, runs);
+    for (const Sources& sources : shortInputs.pairs) RunPreLoad(sources, runs);
+    if (!shortInputs.tagged.empty()) RunOggPreLoad(shortInputs.tagged, runs);
+    for (const Sources& sources : shortInputs.pairs) {
         if (sources.kind == "Ogg") RunPreLoadBesideDecode(shortPair, sources, runs);
-    }
-
-    // The restart's copy by itself, for the ring sizes above: 16-bit mono
-    // (a WAV pair after conversion) and 16-bit stereo (Ogg and MP3).
-    std::puts("  reference: a plain memmove between two buffers already touched, from memory");
-    for (const double mib : {frames * 2 / (1024.0 * 1024.0), frames * 4 / (1024.0 * 1024.0)}) {
-        const double ms = MemmoveMs(mib, runs);
-        std::printf("    memmove of %.1f MiB: %.2f ms, %.3f ms/MiB\n", mib, ms, ms / mib);
     }
     return 0;
 }
