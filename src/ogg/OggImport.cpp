@@ -63,13 +63,18 @@ void OggLoopTagWorker(RunState& state, const HostSnapshot& host, SampleHandle so
                       int32_t channel, int32_t loops, uint32_t ticket) {
     const OggBusyRelease release{state};
     if (source == 0) return;
-    const MergeClaim merge = MergeClaim::Wait(state);
-    if (!merge.Held()) return;  // the object went while it waited
-    if (state.oggSourceSample != source) {
-        DropOggCache(state, host);
-        if (state.Cancelled() || !GenerateOggPair(state, host, source)) return;
+    bool played = false;
+    {
+        const MergeClaim merge = MergeClaim::Wait(state);
+        if (!merge.Held()) return;  // the object went while it waited
+        if (state.oggSourceSample != source) {
+            DropOggCache(state, host);
+            if (state.Cancelled() || !GenerateOggPair(state, host, source)) return;
+        }
+        played = MergeAndPlay(state, host, state.oggIntroSample, state.oggLoopSample, channel,
+                              loops, ticket);
     }
-    MergeAndPlay(state, host, state.oggIntroSample, state.oggLoopSample, channel, loops, ticket);
+    StartFillOfAStreamingStart(state, host, played);
 }
 
 }  // namespace tornello

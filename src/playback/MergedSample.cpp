@@ -223,7 +223,7 @@ void DecodeHead(PairStream& stream, const RunState& state) {
     const double music = static_cast<double>(stream.Decoded()) / rate;
     const double speed = seconds > 0 ? music / seconds : 1e9;
     const int64_t head = HeadBytes(total, rate, speed);
-    while (stream.Decoded() < head && !stream.Done() && !state.Cancelled()) {
+    while (stream.Decoded() < head && !stream.Done() && !stream.Failed() && !state.Cancelled()) {
         stream.DecodeMore(chunk);
     }
 }
@@ -237,7 +237,7 @@ bool BuildStreamingMerge(RunState& state, const HostSnapshot& host,
     const SampleHandle intro = state.introSample;
     const SampleHandle loop = state.loopSample;
     DecodeHead(*stream, state);
-    if (state.Cancelled()) return false;
+    if (state.Cancelled() || stream->Failed()) return false;
     // A short pair is decoded whole by now: its images go into the bank
     // before it plays, as they would have.
     if (!stream->Settle(context)) return false;

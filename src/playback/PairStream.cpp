@@ -39,6 +39,9 @@ std::shared_ptr<PairStream> PairStream::Open(const HostSnapshot& host, SampleHan
     if (!stream->intro_.decode->StartImage() || !stream->loop_.decode->StartImage()) {
         return nullptr;
     }
+    // The loop is decoded after the intro: until then its decoder and its
+    // copy of the stored image are let go.
+    stream->loop_.decode->Suspend();
     CopyName(stream->intro_.name, introName);
     CopyName(stream->loop_.name, loopName);
     return stream;

@@ -42,6 +42,9 @@ public:
     // after them once the intro is done.
     int64_t Decoded() const;
     bool Done() const { return loop_.decode->Done() && intro_.decode->Done(); }
+    // A source could not be decoded on: its stored image changed before its
+    // decode began (the loop's decoder is opened again when it is due).
+    bool Failed() const { return intro_.decode->Failed() || loop_.decode->Failed(); }
     // Decodes up to `bytes` more of the stream.
     void DecodeMore(uint32_t bytes);
 

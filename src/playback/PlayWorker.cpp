@@ -1,31 +1,40 @@
 #include "playback/PlayWorker.h"
 
+#include "playback/FillThread.h"
 #include "playback/MergedSample.h"
 #include "playback/Workers.h"
 
 namespace tornello {
 
-void MergeAndPlay(RunState& state, const HostSnapshot& host, SampleHandle intro,
+bool MergeAndPlay(RunState& state, const HostSnapshot& host, SampleHandle intro,
                   SampleHandle loop, int32_t channel, int32_t loops, uint32_t ticket) {
-    if (!BuildMergedSample(state, host, intro, loop, MergeStart::kWhilePlaying)) return;
+    if (!BuildMergedSample(state, host, intro, loop, MergeStart::kWhilePlaying)) return false;
     // The object is gone: nobody is left to hear it or fill it.
     if (state.Cancelled()) {
         RemoveMergedSample(state, host.context);
         state.generationActive = false;
-        return;
+        return false;
     }
     // Refused when the request is void (the object was parked silent or
     // ended since): the merged sample stays built but silent, and a fill
     // started for it later finds it not playing and removes it.
-    PlayMerged(state, host, channel, loops, ticket);
+    return PlayMerged(state, host, channel, loops, ticket);
+}
+
+void StartFillOfAStreamingStart(RunState& state, const HostSnapshot& host, bool played) {
+    if (played && state.decodingWhilePlaying && !state.Cancelled()) StartFillThread(state, host);
 }
 
 void StartPlayWorker(const RunStateRef& state, MergeClaim claim, const HostSnapshot& host,
                      SampleHandle intro, SampleHandle loop, int32_t channel, int32_t loops) {
     const uint32_t ticket = state->life.Ticket();
     const bool started = StartWorker(state, [=](RunState& worker) {
-        const MergeClaim merge = MergeClaim::Adopt(worker);
-        MergeAndPlay(worker, host, intro, loop, channel, loops, ticket);
+        bool played = false;
+        {
+            const MergeClaim merge = MergeClaim::Adopt(worker);
+            played = MergeAndPlay(worker, host, intro, loop, channel, loops, ticket);
+        }
+        StartFillOfAStreamingStart(worker, host, played);
     });
     // The worker owns the claim now; when none started, `claim` releases it.
     if (started) claim.Pass();

@@ -12,9 +12,16 @@ namespace tornello {
 
 // [worker & merge claimed] Builds the merged sample of the pair and, when
 // that succeeds and the request of `ticket` may still sound, starts it on
-// `channel` with `loops`.
-void MergeAndPlay(RunState& state, const HostSnapshot& host, SampleHandle intro,
+// `channel` with `loops`. True when it was started.
+bool MergeAndPlay(RunState& state, const HostSnapshot& host, SampleHandle intro,
                   SampleHandle loop, int32_t channel, int32_t loops, uint32_t ticket);
+
+// [worker, merge released] Starts the fill at once, without waiting for the
+// host's next tick, when the music just started (`played`) before its
+// sources were decoded whole: only the fill decodes the rest ahead of the player,
+// and a tick that comes late (a frame that loads slowly) would let the
+// player run past the head. Nothing when the object has gone.
+void StartFillOfAStreamingStart(RunState& state, const HostSnapshot& host, bool played);
 
 // [host] Starts MergeAndPlay, with the ticket of a request made now, on a worker that takes over `claim`
 // (mergeBusy, claimed by the action) and returns at once. When no thread

@@ -138,41 +138,70 @@ bool WriteImageHeader(uint8_t* image, uint32_t imageSize, const HostFormatRecord
 
 std::unique_ptr<SourceDecode> SourceDecode::Open(const HostSnapshot& host, SampleHandle handle) {
     std::unique_ptr<SourceDecode> decode(new SourceDecode());
+    decode->host_ = host;
     decode->handle_ = handle;
-    decode->source_ = CopyStoredImage(host.context, handle);
-    const StoredImageCopy& source = decode->source_;
-    if (!source) return nullptr;
-    decode->sourcePlace_ = source.place;
-    decode->sourceGeneration_ = source.generation;
-    const int type = DetectType(source.bytes.get(), source.length);
-    if (type < 0 || host.registry == nullptr) return nullptr;
-    const int32_t position = FindFormat(*host.registry, kTypeNames[type]);
-    if (position < 0) return nullptr;
-    HostSoundDecoder* decoder = host.registry->CreateDecoder(position);
-    if (decoder == nullptr) return nullptr;
-    decode->session_ = std::make_unique<Session>(decoder, source.bytes.get(), source.length);
-    HostSoundDecoder& opened = decode->session_->Decoder();
-    opened.Open(decode->session_->Stream());
+    if (!decode->OpenSession()) return nullptr;
+    decode->sourcePlace_ = decode->source_.place;
+    decode->sourceGeneration_ = decode->source_.generation;
+    return decode;
+}
 
-    decode->format_ = opened.streamFormat;
+bool SourceDecode::OpenSession() {
+    source_ = CopyStoredImage(host_.context, handle_);
+    if (!source_) return false;
+    const int type = DetectType(source_.bytes.get(), source_.length);
+    if (type < 0 || host_.registry == nullptr) return false;
+    const int32_t position = FindFormat(*host_.registry, kTypeNames[type]);
+    if (position < 0) return false;
+    HostSoundDecoder* decoder = host_.registry->CreateDecoder(position);
+    if (decoder == nullptr) return false;
+    session_ = std::make_unique<Session>(decoder, source_.bytes.get(), source_.length);
+    HostSoundDecoder& opened = session_->Decoder();
+    opened.Open(session_->Stream());
+
+    format_ = opened.streamFormat;
     const uint32_t sizeBefore = opened.GetDataSize();
     // The converting read is used whenever the decoder has to change the
     // PCM, not only when the byte count changes: some sources keep their
     // byte count (22050 Hz stereo, 88200 Hz 8-bit mono, 11025 Hz stereo
     // float), and their PCM must not end up under a 44100 Hz mono header.
+    converting_ = false;
     if (type == kTypeWav) {
         opened.SetOutputFormat(&kWavTarget);
-        const HostFormatRecord streamFormat = decode->format_;
-        decode->format_ = opened.outputFormat;
-        decode->converting_ = !SamePcmLayout(streamFormat, decode->format_);
+        const HostFormatRecord streamFormat = format_;
+        format_ = opened.outputFormat;
+        converting_ = !SamePcmLayout(streamFormat, format_);
     }
-    decode->pcmSize_ = opened.GetDataSize();
+    pcmSize_ = opened.GetDataSize();
     // Nothing decoded (also a decoder that could not open the image): the
     // stored sample stays as it was rather than becoming silence.
-    if (decode->pcmSize_ == 0 || decode->pcmSize_ > UINT32_MAX - kImageOverhead) return nullptr;
-    if (type == kTypeWav && decode->pcmSize_ != sizeBefore) decode->converting_ = true;
+    if (pcmSize_ == 0 || pcmSize_ > UINT32_MAX - kImageOverhead) return false;
+    if (type == kTypeWav && pcmSize_ != sizeBefore) converting_ = true;
     opened.SetPosition(0);
-    return decode;
+    return true;
+}
+
+void SourceDecode::Suspend() {
+    if (Decoded() != 0) return;
+    session_.reset();
+    source_ = {};
+}
+
+bool SourceDecode::Resume() {
+    if (session_) return true;
+    const HostFormatRecord format = format_;
+    const uint32_t pcmSize = pcmSize_;
+    const bool same = OpenSession() && source_.place == sourcePlace_ &&
+                      source_.generation == sourceGeneration_ && pcmSize_ == pcmSize &&
+                      std::memcmp(&format_, &format, sizeof format) == 0;
+    if (!same) {
+        session_.reset();
+        source_ = {};
+        format_ = format;
+        pcmSize_ = pcmSize;
+        failed_.store(true, std::memory_order_release);
+    }
+    return same;
 }
 
 SourceDecode::~SourceDecode() = default;
@@ -210,7 +239,7 @@ bool SourceDecode::StartImage() {
 }
 
 void SourceDecode::DecodeMore(uint32_t bytes) {
-    if (Done() || !image_) return;
+    if (Done() || Failed() || !image_ || !Resume()) return;
     const uint32_t decoded = Decoded();
     const uint32_t count = std::min(bytes, pcmSize_ - decoded);
     // A decoder never delivers more than it is asked; one that delivers

@@ -76,7 +76,15 @@ public:
     // the PCM bytes in place; Done() once the decoder has delivered all it
     // announced, or ended before (the rest stays zero).
     bool StartImage();
+    // Decodes up to `bytes` more, reopening a suspended decoder first.
     void DecodeMore(uint32_t bytes);
+    // Lets go of the decoder and the copy of the stored image it reads,
+    // before anything is decoded, to hold less memory until the decode is
+    // due. Its next DecodeMore opens it again on a new copy; when the bank
+    // no longer holds the very image it first read, or the decoder then
+    // answers another format or size, the decode has failed.
+    void Suspend();
+    bool Failed() const { return failed_.load(std::memory_order_acquire); }
     uint32_t Decoded() const { return decoded_.load(std::memory_order_acquire); }
     bool Done() const { return done_.load(std::memory_order_acquire); }
     const uint8_t* Image() const { return image_.get(); }
@@ -88,8 +96,11 @@ public:
 private:
     class Session;
     SourceDecode() = default;
+    bool OpenSession();
+    bool Resume();
     uint32_t Read(uint8_t* into, uint32_t bytes);
 
+    HostSnapshot host_;
     SampleHandle handle_ = 0;
     StoredImageCopy source_;  // what the decoder reads, until it is done
     const uint8_t* sourcePlace_ = nullptr;
@@ -101,6 +112,7 @@ private:
     ZeroedBuffer image_;
     std::atomic<uint32_t> decoded_{0};
     std::atomic<bool> done_{false};
+    std::atomic<bool> failed_{false};
 };
 
 }  // namespace tornello

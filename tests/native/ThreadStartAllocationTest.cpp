@@ -148,8 +148,10 @@ struct World : simhost::native::LinkedHost {
     World() {
         session.StartApp();
         object = session.CreateRunObject(u"music", false);
-        const auto introWav = testsupport::NoiseWav(44100, 1);
-        const auto loopWav = testsupport::NoiseWav(22050, 2);
+        // Short enough to be decoded whole before it plays, so that the
+        // host's tick starts the fill.
+        const auto introWav = testsupport::NoiseWav(22050, 1);
+        const auto loopWav = testsupport::NoiseWav(11026, 2);
         intro = host.bank.Add(u"intro", introWav.data(), static_cast<uint32_t>(introWav.size()));
         loop = host.bank.Add(u"loop", loopWav.data(), static_cast<uint32_t>(loopWav.size()));
     }

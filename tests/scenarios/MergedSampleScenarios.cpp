@@ -166,9 +166,11 @@ TEST_F(MergedSample, AMissingHandleDoesNothing) {
     EXPECT_TRUE(host.player.PlayCalls().empty());
 }
 
+// A pair short enough to be decoded whole before it plays (its head holds
+// it all), so that nothing but the host's tick starts its fill.
 TEST_F(MergedSample, PlayTornelloMergesOnAWorkerAndPlaysLooped) {
-    const int32_t intro = Add(u"intro", NoiseWav(30000, 1));
-    const int32_t loop = Add(u"loop", NoiseWav(50000, 2));
+    const int32_t intro = Add(u"intro", NoiseWav(15000, 1));
+    const int32_t loop = Add(u"loop", NoiseWav(25000, 2));
     Play(intro, loop, 3, 2);
     AwaitWorkers();
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "simhost/IdealStream.h"
@@ -74,6 +75,20 @@ protected:
     void UseRegistry(std::vector<simhost::SoundFormatRegistry::Entry> entries) {
         registry = std::make_unique<simhost::SoundFormatRegistry>(std::move(entries));
         host.registry = registry.get();
+    }
+
+    // Decoders that give their first 100 kB at full speed (the head), then
+    // 4 kB a millisecond: a decode that lasts long on the wall clock, so
+    // that what a scenario does right after the start falls inside it,
+    // but that keeps well ahead of a clock moved in lockstep with the fill.
+    void UseSlowDecoders() {
+        auto slowed = [](std::u16string_view type) -> simhost::SoundFormatRegistry::Factory {
+            return [type] {
+                return new simhost::ThrottledDecoder(simhost::SoundFormatRegistry::DecoderFor(type)(),
+                                                     4096, std::chrono::milliseconds(1), 100000);
+            };
+        };
+        UseRegistry({{u"none", {}}, {u"wav", slowed(u"wav")}, {u"ogg", slowed(u"ogg")}});
     }
 };
 
@@ -187,6 +202,7 @@ TEST_F(StreamingStart, ADecoderThatDeliversLessThanItAnnouncedPlaysAsAWholeDecod
 // A pause during the decode: nothing is heard while paused, the decode
 // goes on, and the stream resumes where it stopped, byte for byte.
 TEST_F(StreamingStart, APauseDuringTheDecodeResumesSeamlessly) {
+    UseSlowDecoders();
     const int32_t intro = Add(u"intro", FixtureFile("pair-ogg44-intro-long.ogg"));
     const int32_t loop = Add(u"loop", FixtureFile("pair-ogg44-loop.ogg"));
     Play(object, intro, loop, kChannel);
@@ -209,13 +225,43 @@ TEST_F(StreamingStart, APauseDuringTheDecodeResumesSeamlessly) {
                                  << seam.firstDifference;
 }
 
+// The host's next tick comes late: the music plays on for two seconds, four
+// times its head, before the game ticks the object at all. The fill that
+// decodes the rest runs from the moment the music starts, not from the
+// first tick, so the listener still hears the pair without a wrong byte.
+TEST_F(StreamingStart, AFirstTickThatComesLateFindsTheMusicWhole) {
+    const int32_t intro = Add(u"intro", NoiseWav(6 * 88200, 21));
+    const int32_t loop = Add(u"loop", NoiseWav(4 * 88200, 22));
+    Play(object, intro, loop, kChannel);
+    AwaitWorkers();
+    ASSERT_TRUE(State().startedWhileDecoding);
+    const int32_t merged = State().mergedSample;
+    {
+        simhost::Lockstep lockstep(host.player);
+        auto fillGone = [this] { return !State().fill.Running(); };
+        for (int frame = 0; frame < 125; ++frame) {
+            ASSERT_TRUE(lockstep.Advance(kFrameMs, merged, fillGone));
+        }
+    }
+    const Rendered rest = Render(StreamMs(6 * 88200, 4 * 88200, 88200));
+    EXPECT_EQ(rest.statuses.back(), 0);
+    const std::vector<uint8_t> introPcm = StoredPcm(intro);
+    const std::vector<uint8_t> loopPcm = StoredPcm(loop);
+    const simhost::SeamComparison seam =
+        simhost::CompareWithIdeal(host.player.Heard(kChannel), introPcm, loopPcm);
+    EXPECT_TRUE(seam.Seamless()) << seam.differing << " bytes differ, first at "
+                                 << seam.firstDifference;
+    EXPECT_GE(seam.compared, introPcm.size() + 2 * loopPcm.size());
+}
+
 // A frame change while the sources are still decoding, with the option that
 // keeps music playing: right after the worker has started the music, the
-// frame ends (the fill has not run yet), the music plays on from its head
-// for three frames with no object, and the next frame's object takes the
-// decode over where it stood. The listener hears the pair without a wrong
+// frame ends (its fill stops where it stood), the music plays on from its
+// head for three frames with no object, and the next frame's object takes
+// the decode over. The listener hears the pair without a wrong
 // byte, and the sources end up stored whole.
 TEST_F(StreamingStart, AFrameChangeDuringTheDecodeCarriesTheDecodeOver) {
+    UseSlowDecoders();
     session.DestroyRunObject(object, 0);
     object = session.CreateRunObject(u"music", true);
     host.optionFlags = 1;
@@ -279,7 +325,7 @@ TEST_F(StreamingStart, ADecodeThatFallsBehindStopsBeforeAStaleByteIsHeard) {
         const int32_t loop = Add(u"loop", loopWav);
         Play(object, intro, loop, kChannel);
         AwaitWorkers();
-        ASSERT_TRUE(State().decodingWhilePlaying);
+        ASSERT_TRUE(State().startedWhileDecoding);
         const Rendered rendered = Render(StreamMs(300000, 200000, 88200));
         const std::vector<uint8_t> heard = host.player.Heard(kChannel);
         const simhost::SeamComparison seam =
