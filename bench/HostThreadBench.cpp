@@ -28,7 +28,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -315,22 +314,6 @@ double MemmoveMs(double mib, int runs) {
     return bench::Median(ms);
 }
 
-// Encodes `frames` with `command` ("oggenc ..." or "lame ...", given the
-// WAV and output paths) in the directory; empty on failure.
-std::vector<uint8_t> Encode(const bench::PrivateTempDir& dir, const std::string& name,
-                            const std::vector<uint8_t>& wav,
-                            const std::function<std::string(const std::string&, const std::string&)>& command) {
-    const auto in = dir / (name + ".wav");
-    const auto out = dir / (name + ".out");
-    if (!bench::WriteFile(in, wav)) return {};
-    const int status = std::system(command(in.string(), out.string()).c_str());
-    std::filesystem::remove(in);
-    if (status != 0) return {};
-    std::vector<uint8_t> bytes = bench::ReadFile(out);
-    std::filesystem::remove(out);
-    return bytes;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -374,19 +357,20 @@ int main(int argc, char** argv) {
     };
     std::vector<uint8_t> tagged;
     if (bench::HaveTool("oggenc")) {
-        Sources ogg{"Ogg", Encode(dir, "intro-ogg", introWav, oggenc("")),
-                    Encode(dir, "loop-ogg", loopWav, oggenc(""))};
+        Sources ogg{"Ogg", bench::EncodeWithTool(dir, "intro-ogg", introWav, oggenc("")),
+                    bench::EncodeWithTool(dir, "loop-ogg", loopWav, oggenc(""))};
         if (!ogg.intro.empty() && !ogg.loop.empty()) pairs.push_back(std::move(ogg));
         const uint32_t loopStart = kTagIntroSeconds * kRate;
-        tagged = Encode(dir, "tagged", introWav,
-                        oggenc("-c LOOPSTART=" + std::to_string(loopStart) +
-                               " -c LOOPLENGTH=" + std::to_string(frames - loopStart)));
+        tagged = bench::EncodeWithTool(
+            dir, "tagged", introWav,
+            oggenc("-c LOOPSTART=" + std::to_string(loopStart) +
+                   " -c LOOPLENGTH=" + std::to_string(frames - loopStart)));
     } else {
         std::puts("oggenc (vorbis-tools) not found: no Ogg pair, no tagged Ogg");
     }
     if (bench::HaveTool("lame")) {
-        Sources mp3{"MP3", Encode(dir, "intro-mp3", introWav, lame),
-                    Encode(dir, "loop-mp3", loopWav, lame)};
+        Sources mp3{"MP3", bench::EncodeWithTool(dir, "intro-mp3", introWav, lame),
+                    bench::EncodeWithTool(dir, "loop-mp3", loopWav, lame)};
         if (!mp3.intro.empty() && !mp3.loop.empty()) pairs.push_back(std::move(mp3));
     } else {
         std::puts("lame not found: no MP3 pair");
