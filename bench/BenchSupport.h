@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <numbers>
 #include <string>
@@ -147,6 +148,23 @@ inline bool WriteFile(const std::filesystem::path& path, const std::vector<uint8
 // True when `command -v tool` finds it.
 inline bool HaveTool(const std::string& tool) {
     return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Encodes a WAV image with an outside encoder in `dir`: `command` gives the
+// shell command ("oggenc ...", "lame ...") from the input and output paths.
+// Both files are removed again; empty on failure.
+inline std::vector<uint8_t> EncodeWithTool(
+    const PrivateTempDir& dir, const std::string& name, const std::vector<uint8_t>& wav,
+    const std::function<std::string(const std::string&, const std::string&)>& command) {
+    const auto in = dir / (name + ".wav");
+    const auto out = dir / (name + ".out");
+    if (!WriteFile(in, wav)) return {};
+    const int status = std::system(command(in.string(), out.string()).c_str());
+    std::filesystem::remove(in);
+    if (status != 0) return {};
+    std::vector<uint8_t> bytes = ReadFile(out);
+    std::filesystem::remove(out);
+    return bytes;
 }
 
 // Interleaved frames (full scale 1.0) that an encoder treats like music: a

@@ -552,22 +552,6 @@ void RunPreLoadBesideDecode(const Sources& shortPair, const Sources& decoded, in
                 table.MedianOf(beside) / std::max(table.MedianOf(alone), 1e-3));
 }
 
-// Encodes `frames` with `command` ("oggenc ..." or "lame ...", given the
-// WAV and output paths) in the directory; empty on failure.
-std::vector<uint8_t> Encode(const bench::PrivateTempDir& dir, const std::string& name,
-                            const std::vector<uint8_t>& wav,
-                            const std::function<std::string(const std::string&, const std::string&)>& command) {
-    const auto in = dir / (name + ".wav");
-    const auto out = dir / (name + ".out");
-    if (!bench::WriteFile(in, wav)) return {};
-    const int status = std::system(command(in.string(), out.string()).c_str());
-    std::filesystem::remove(in);
-    if (status != 0) return {};
-    std::vector<uint8_t> bytes = bench::ReadFile(out);
-    std::filesystem::remove(out);
-    return bytes;
-}
-
 // The inputs of `seconds` of `music` (interleaved stereo, at least that
 // long): the intro is its beginning, the loop the same music 2 s later
 // (the first 2 s moved to its end), so that the two differ.
@@ -597,18 +581,18 @@ Inputs MakeInputs(const bench::PrivateTempDir& dir, const std::vector<float>& mu
         return "lame --quiet --noreplaygain -b 192 '" + in + "' '" + out + "'";
     };
     if (bench::HaveTool("oggenc")) {
-        Sources ogg{"Ogg", Encode(dir, "intro-ogg-" + tag, introWav, oggenc("")),
-                    Encode(dir, "loop-ogg-" + tag, loopWav, oggenc(""))};
+        Sources ogg{"Ogg", bench::EncodeWithTool(dir, "intro-ogg-" + tag, introWav, oggenc("")),
+                    bench::EncodeWithTool(dir, "loop-ogg-" + tag, loopWav, oggenc(""))};
         if (!ogg.intro.empty() && !ogg.loop.empty()) inputs.pairs.push_back(std::move(ogg));
         const uint32_t frames = seconds * kRate;
         const uint32_t loopStart = kTagIntroSeconds * kRate;
-        inputs.tagged = Encode(dir, "tagged-" + tag, introWav,
+        inputs.tagged = bench::EncodeWithTool(dir, "tagged-" + tag, introWav,
                                oggenc("-c LOOPSTART=" + std::to_string(loopStart) +
                                       " -c LOOPLENGTH=" + std::to_string(frames - loopStart)));
     }
     if (bench::HaveTool("lame")) {
-        Sources mp3{"MP3", Encode(dir, "intro-mp3-" + tag, introWav, lame),
-                    Encode(dir, "loop-mp3-" + tag, loopWav, lame)};
+        Sources mp3{"MP3", bench::EncodeWithTool(dir, "intro-mp3-" + tag, introWav, lame),
+                    bench::EncodeWithTool(dir, "loop-mp3-" + tag, loopWav, lame)};
         if (!mp3.intro.empty() && !mp3.loop.empty()) inputs.pairs.push_back(std::move(mp3));
     }
     return inputs;
