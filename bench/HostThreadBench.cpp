@@ -62,6 +62,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/BenchWorld.h"
 #include "extension/ActionCodes.h"
 #include "playback/MergedSample.h"
 #include "playback/RunState.h"
@@ -98,24 +99,8 @@ struct Inputs {
     std::vector<uint8_t> tagged;  // empty without oggenc
 };
 
-// One run's world: a host with the usual registry, a running application
-// and one run object.
-struct World : simhost::native::LinkedHost {
-    simhost::Session::RunObject* object = nullptr;
-
-    World() {
-        session.StartApp();
-        object = session.CreateRunObject(u"music", false);
-    }
-    ~World() {
-        session.DestroyRunObject(object, 0);
-        session.EndApp();  // waits for workers
-    }
-
-    int32_t Add(const std::u16string& name, const std::vector<uint8_t>& image) {
-        return host.bank.Add(name, image.data(), static_cast<uint32_t>(image.size()));
-    }
-    tornello::RunState& State() { return *object->State(); }
+// The shared world, with what this benchmark asks of it.
+struct World : bench::World {
 
     // Runs an action; returns the time the host's thread spent in it.
     double Action(int code, std::initializer_list<simhost::Parameter> parameters) {

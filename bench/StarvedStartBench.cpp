@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/BenchWorld.h"
 #include "extension/ActionCodes.h"
 #include "playback/RunState.h"
 #include "simhost/IdealStream.h"
@@ -66,23 +67,8 @@ struct Sources {
     std::vector<uint8_t> intro, loop;
 };
 
-// A host with the usual registry, a running application and one run object.
-struct World : simhost::native::LinkedHost {
-    simhost::Session::RunObject* object = nullptr;
-
-    World() {
-        session.StartApp();
-        object = session.CreateRunObject(u"music", false);
-    }
-    ~World() {
-        session.DestroyRunObject(object, 0);
-        session.EndApp();  // waits for workers
-    }
-
-    int32_t Add(const std::u16string& name, const std::vector<uint8_t>& image) {
-        return host.bank.Add(name, image.data(), static_cast<uint32_t>(image.size()));
-    }
-    tornello::RunState& State() { return *object->State(); }
+// The shared world, with what this benchmark asks of it.
+struct World : bench::World {
     int32_t Status() { return session.Expression(object, tornello::kGetGeneratingStatus); }
 
     // The PCM of a stored image, and its format; empty when it holds none.

@@ -66,6 +66,19 @@ protected:
                4 * kFrameMs;
     }
 
+    // Every byte heard on the channel is the pair's as the bank holds it
+    // now (the intro once, then the loop), and at least the intro and
+    // `loopPasses` plays of the loop were heard.
+    void ExpectHeardAsStored(int32_t intro, int32_t loop, size_t loopPasses) {
+        const std::vector<uint8_t> introPcm = StoredPcm(intro);
+        const std::vector<uint8_t> loopPcm = StoredPcm(loop);
+        const simhost::SeamComparison seam =
+            simhost::CompareWithIdeal(host.player.Heard(kChannel), introPcm, loopPcm);
+        EXPECT_TRUE(seam.Seamless()) << seam.differing << " of " << seam.compared
+                                     << " bytes differ, first at " << seam.firstDifference;
+        EXPECT_GE(seam.compared, introPcm.size() + loopPasses * loopPcm.size());
+    }
+
     std::vector<uint8_t> Image(int32_t handle) {
         return host.bank.Inspect(handle, [](const uint8_t* image, size_t length) {
             return std::vector<uint8_t>(image, image + length);
@@ -139,13 +152,9 @@ TEST_P(StreamingStartOfPair, HearsThePairAndLeavesTheBankAsAPreloadDoes) {
     const Rendered rendered = Render(StreamMs(introBytes, loopBytes, uint64_t{format.sampleRate} * format.blockAlign));
     EXPECT_FALSE(State().decodingWhilePlaying);
 
+    ExpectHeardAsStored(intro, loop, 2);
     const std::vector<uint8_t> introPcm = StoredPcm(intro);
     const std::vector<uint8_t> loopPcm = StoredPcm(loop);
-    const simhost::SeamComparison seam =
-        simhost::CompareWithIdeal(host.player.Heard(kChannel), introPcm, loopPcm);
-    EXPECT_TRUE(seam.Seamless()) << seam.differing << " of " << seam.compared
-                                 << " bytes differ, first at " << seam.firstDifference;
-    EXPECT_GE(seam.compared, introPcm.size() + 2 * loopPcm.size());
     const std::vector<int32_t> expected = introBytes > loopBytes
                                               ? std::vector<int32_t>{1, 2, 3, 0}
                                               : std::vector<int32_t>{1, 3, 0};
@@ -190,9 +199,7 @@ TEST_F(StreamingStart, ADecoderThatDeliversLessThanItAnnouncedPlaysAsAWholeDecod
     ASSERT_EQ(loopPcm.size(), 90000u);
     EXPECT_EQ(loopPcm[69999], simhost::ShortDecoder::Pattern(69999));
     EXPECT_EQ(loopPcm[70000], 0);
-    const simhost::SeamComparison seam =
-        simhost::CompareWithIdeal(host.player.Heard(kChannel), StoredPcm(intro), loopPcm);
-    EXPECT_TRUE(seam.Seamless()) << seam.differing << " bytes differ";
+    ExpectHeardAsStored(intro, loop, 1);
 
     session.RunAction(object, kTornelloPreLoad,
                       {simhost::SampleParam(introCopy), simhost::SampleParam(introCopy)});
@@ -219,10 +226,7 @@ TEST_F(StreamingStart, APauseDuringTheDecodeResumesSeamlessly) {
                    if (tick == 12) host.player.Resume(merged);
                });
     EXPECT_EQ(rendered.statuses, (std::vector<int32_t>{1, 2, 3, 0}));
-    const simhost::SeamComparison seam = simhost::CompareWithIdeal(
-        host.player.Heard(kChannel), StoredPcm(intro), StoredPcm(loop));
-    EXPECT_TRUE(seam.Seamless()) << seam.differing << " bytes differ, first at "
-                                 << seam.firstDifference;
+    ExpectHeardAsStored(intro, loop, 2);
 }
 
 // The host's next tick comes late: the music plays on for two seconds, four
@@ -245,13 +249,7 @@ TEST_F(StreamingStart, AFirstTickThatComesLateFindsTheMusicWhole) {
     }
     const Rendered rest = Render(StreamMs(6 * 88200, 4 * 88200, 88200));
     EXPECT_EQ(rest.statuses.back(), 0);
-    const std::vector<uint8_t> introPcm = StoredPcm(intro);
-    const std::vector<uint8_t> loopPcm = StoredPcm(loop);
-    const simhost::SeamComparison seam =
-        simhost::CompareWithIdeal(host.player.Heard(kChannel), introPcm, loopPcm);
-    EXPECT_TRUE(seam.Seamless()) << seam.differing << " bytes differ, first at "
-                                 << seam.firstDifference;
-    EXPECT_GE(seam.compared, introPcm.size() + 2 * loopPcm.size());
+    ExpectHeardAsStored(intro, loop, 2);
 }
 
 // A frame change while the sources are still decoding, with the option that
@@ -285,13 +283,7 @@ TEST_F(StreamingStart, AFrameChangeDuringTheDecodeCarriesTheDecodeOver) {
     const Rendered rest = Render(StreamMs(20 * 88200, 10 * 88200, 88200));
     EXPECT_FALSE(State().decodingWhilePlaying);
     EXPECT_EQ(rest.statuses, (std::vector<int32_t>{1, 2, 3, 0}));
-    const std::vector<uint8_t> introPcm = StoredPcm(intro);
-    const std::vector<uint8_t> loopPcm = StoredPcm(loop);
-    const simhost::SeamComparison seam =
-        simhost::CompareWithIdeal(host.player.Heard(kChannel), introPcm, loopPcm);
-    EXPECT_TRUE(seam.Seamless()) << seam.differing << " bytes differ, first at "
-                                 << seam.firstDifference;
-    EXPECT_GE(seam.compared, introPcm.size() + 2 * loopPcm.size());
+    ExpectHeardAsStored(intro, loop, 2);
 }
 
 // Decoders that start at full speed (the head, and the first chunk that
