@@ -52,6 +52,15 @@ PcmClip ReadClip(const simhost::SoundBank& bank, int32_t handle, const std::stri
     return std::move(*clip);
 }
 
+// The format of a stored image, read from its header alone.
+simhost::PcmLayout ReadFormat(const simhost::SoundBank& bank, int32_t handle) {
+    const auto layout = bank.Inspect(handle, [](const uint8_t* image, size_t length) {
+        return simhost::ReadPcmLayout(image, length);
+    });
+    if (!layout) throw ToolError("the merged sample holds no PCM WAV in the bank");
+    return *layout;
+}
+
 // The render's length in milliseconds, refused past the render's limit
 // before anything is rendered.
 uint64_t PlannedMs(const AuditionRequest& request, const AuditionResult& result,
@@ -136,7 +145,8 @@ AuditionResult RunAudition(const AuditionRequest& request) {
                         " started no merged sample (could the module not merge these sounds?)");
     }
     AuditionResult result;
-    result.heardFormat = ReadClip(host.bank, merged, "merged sample").format;
+    // The header alone: the fill may be writing the merged sample's PCM.
+    result.heardFormat = ReadFormat(host.bank, merged);
     result.startedWhileDecoding = state.startedWhileDecoding;
     // The sources may still be decoding while the music plays: the render
     // is planned from the merge's sizes, and the sources are read once the

@@ -66,7 +66,7 @@ protected:
         EXPECT_TRUE(host.player.IsPlaying(merged));
         // The sources may still be decoding while the music plays: their
         // sizes are the merge's, their bytes are read once they are stored.
-        StoredPcm(merged, &result.format);
+        result.format = StoredFormat(merged);
         result.introBytes = static_cast<uint32_t>(State().introDataSize);
         result.loopBytes = static_cast<uint32_t>(State().mergedDataSize);
         if (result.format.sampleRate == 0 || result.loopBytes == 0) {

@@ -249,7 +249,8 @@ TEST_F(Ownership, NoObjectWaitsForAnotherObjectsDecode) {
     const int32_t mergedB = b->State()->mergedSample;
     ASSERT_GT(mergedB, 0);
     ASSERT_TRUE(host.player.IsPlaying(mergedB));
-    session.HandleRunObject(b);
+    // B's own decode is done before any decoder is held: only A's is.
+    AwaitSourcesStored(b);
     ASSERT_TRUE(b->State()->fill.Running());
 
     // A's merge holds its first decode.

@@ -3,6 +3,7 @@
 // the decode is done (compared with a preload of the same files, which
 // decodes them whole first), a decoder that announces more than it gives,
 // a pause during the decode, and a decoder too slow for the music.
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -79,6 +80,22 @@ protected:
         EXPECT_GE(seam.compared, introPcm.size() + loopPasses * loopPcm.size());
     }
 
+    static void ExpectSameImage(const std::vector<uint8_t>& whole,
+                                const std::vector<uint8_t>& streamed, const char* what) {
+        EXPECT_EQ(streamed.size(), whole.size()) << what;
+        const auto [at, _] = std::mismatch(whole.begin(), whole.end(), streamed.begin(),
+                                           streamed.end());
+        if (at == whole.end()) return;
+        size_t differing = 0;
+        for (size_t i = 0; i < std::min(whole.size(), streamed.size()); ++i) {
+            differing += whole[i] != streamed[i];
+        }
+        ADD_FAILURE() << what << " differs first at byte " << (at - whole.begin()) << " ("
+                      << int{*at} << " decoded whole, "
+                      << int{streamed[static_cast<size_t>(at - whole.begin())]}
+                      << " streamed); " << differing << " bytes differ";
+    }
+
     std::vector<uint8_t> Image(int32_t handle) {
         return host.bank.Inspect(handle, [](const uint8_t* image, size_t length) {
             return std::vector<uint8_t>(image, image + length);
@@ -145,8 +162,7 @@ TEST_P(StreamingStartOfPair, HearsThePairAndLeavesTheBankAsAPreloadDoes) {
     ASSERT_TRUE(State().startedWhileDecoding);
     const int32_t merged = State().mergedSample;
     ASSERT_GT(merged, 0);
-    simhost::PcmLayout format;
-    StoredPcm(merged, &format);
+    const simhost::PcmLayout format = StoredFormat(merged);
     const int32_t introBytes = State().introDataSize;
     const int32_t loopBytes = State().mergedDataSize;
     const Rendered rendered = Render(StreamMs(introBytes, loopBytes, uint64_t{format.sampleRate} * format.blockAlign));
@@ -172,8 +188,8 @@ TEST_P(StreamingStartOfPair, HearsThePairAndLeavesTheBankAsAPreloadDoes) {
     // A preload decodes the copies whole first: the same images.
     session.RunAction(object, kTornelloPreLoad, {simhost::SampleParam(introCopy),
                                                  simhost::SampleParam(loopCopy)});
-    EXPECT_EQ(Image(introCopy), Image(intro));
-    EXPECT_EQ(Image(loopCopy), Image(loop));
+    ExpectSameImage(Image(introCopy), Image(intro), "the intro");
+    ExpectSameImage(Image(loopCopy), Image(loop), "the loop");
     EXPECT_EQ(host.bank.Find(u"intro"), intro);
     EXPECT_EQ(host.bank.Find(u"loop"), loop);
 }
@@ -216,8 +232,7 @@ TEST_F(StreamingStart, APauseDuringTheDecodeResumesSeamlessly) {
     AwaitWorkers();
     ASSERT_TRUE(State().decodingWhilePlaying);
     const int32_t merged = State().mergedSample;
-    simhost::PcmLayout format;
-    StoredPcm(merged, &format);
+    const simhost::PcmLayout format = StoredFormat(merged);
     const Rendered rendered =
         Render(StreamMs(State().introDataSize, State().mergedDataSize, uint64_t{format.sampleRate} * format.blockAlign) +
                    10 * kFrameMs,

@@ -55,6 +55,14 @@ protected:
             << "the sources were never stored whole";
     }
 
+    // The format of a sample's stored image, read from its header alone: a
+    // fill may be writing the PCM of a merged sample meanwhile.
+    simhost::PcmLayout StoredFormat(int32_t handle) {
+        return host.bank.Inspect(handle, [](const uint8_t* image, size_t length) {
+            return simhost::ReadPcmLayout(image, length).value_or(simhost::PcmLayout{});
+        });
+    }
+
     // The PCM of a sample as the bank holds it now (empty when it holds no
     // readable WAV image), and its format when asked.
     std::vector<uint8_t> StoredPcm(int32_t handle, simhost::PcmLayout* format = nullptr) {

@@ -4,6 +4,8 @@
 // line printed says how many tests failed.
 #include <windows.h>
 
+#include <float.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -31,6 +33,12 @@ void CrashIfAsked(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The host's thread computes with the x87 precision that a host's own
+    // runtime sets up, and that every thread Windows starts has: 53-bit
+    // mantissas. (This program's runtime would leave 64 bits, and a decoder
+    // run on the host's thread would then round some samples otherwise than
+    // the same decoder run on a module thread.)
+    _controlfp(_PC_53, _MCW_PC);
     SetUnhandledExceptionFilter(TerminateOnCrash);
     CrashIfAsked(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
