@@ -177,9 +177,11 @@ TEST_F(Lifetime, ARestartWaitsForNoMergeAndRestartsNoOtherPair) {
 }
 
 // Two objects share an intro: A fills from it while B's merge converts it
-// to another format (B's loop is mono). B's conversion waits for A's copy
-// in progress, and A, finding its intro no longer holds what it recorded,
-// ends its fill as data lost instead of reading past the new image.
+// to another format (B's loop is mono MP3 at 22050 Hz, so B's merge
+// converts both its sources whole, to 16-bit mono 44100 Hz, before it
+// plays). B's conversion waits for A's copy in progress, and A, finding
+// its intro no longer holds what it recorded, ends its fill as data lost
+// instead of reading past the new image.
 // Repeated, for the sanitizers to watch the race from many sides.
 TEST_F(Lifetime, TwoObjectsSharingAnIntroNeverCopyPastItsImage) {
     const auto introOgg = FixtureFile("pair-ogg44-intro-long.ogg");
@@ -189,7 +191,7 @@ TEST_F(Lifetime, TwoObjectsSharingAnIntroNeverCopyPastItsImage) {
         SCOPED_TRACE("round " + std::to_string(round));
         const int32_t intro = Add(u"intro", introOgg);
         const int32_t loopA = Add(u"loopA", loopOgg);
-        const int32_t loopB = Add(u"loopB", PcmWav(1, 44100, Sine(1, 44100, 4410, 700, 0.4)));
+        const int32_t loopB = Add(u"loopB", FixtureFile("tone-mono-22050.mp3"));
         Play(object, intro, loopA);
         AwaitWorkers();
         const int32_t mergedA = State().mergedSample;
@@ -208,12 +210,7 @@ TEST_F(Lifetime, TwoObjectsSharingAnIntroNeverCopyPastItsImage) {
             ASSERT_TRUE(lockstep.Advance(16, mergedA, fillGone));
         }
         ASSERT_TRUE(testsupport::WorkersDone(*other->State()));
-        // B's sources may still be decoding: B's fill stores them.
-        for (int tick = 0; tick < 400 && other->State()->decodingWhilePlaying; ++tick) {
-            session.HandleRunObject(other);
-            session.HandleRunObject(object);
-            ASSERT_TRUE(lockstep.Advance(16, mergedA, fillGone));
-        }
+        ASSERT_FALSE(other->State()->startedWhileDecoding);
         for (int tick = 0; tick < 5; ++tick) {
             session.HandleRunObject(object);
             ASSERT_TRUE(lockstep.Advance(16, mergedA, fillGone));
