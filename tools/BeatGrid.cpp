@@ -20,10 +20,19 @@ struct DeleteVector {
     void operator()(fvec_t* vector) const { del_fvec(vector); }
 };
 
+// The tracker follows the energy onset function (what aubiotrack's
+// --onset chooses): the loud attacks of kick and bass, on the beat in most
+// music. Its default, the spectral flux, rises as much at off-beat
+// hi-hats, and it led the tracker to the off-beat for stretches of tens of
+// beats in a row.
+constexpr const char* kTempoMethod = "energy";
+
 // A steady stretch of tracked beats: this many periods in a row, each
 // within this share of the median period.
 constexpr size_t kSteadyBeats = 4;
 constexpr double kSteadyShare = 0.15;
+// The least time between two beats of the grid, as a share of the period.
+constexpr double kLeastGap = 0.75;
 
 // Frames between two runs of the trackers: the power of two nearest 11.6 ms,
 // which is what aubio's own tools use at 44.1 kHz (512 frames).
@@ -39,7 +48,7 @@ struct Tracked {
 
 Tracked Track(std::span<const float> mono, uint32_t rate, const StepProgress& progress) {
     const uint_t hop = HopFor(rate);
-    const std::unique_ptr<aubio_tempo_t, DeleteTempo> tempo(new_aubio_tempo("default", hop * 2, hop, rate));
+    const std::unique_ptr<aubio_tempo_t, DeleteTempo> tempo(new_aubio_tempo(kTempoMethod, hop * 2, hop, rate));
     const std::unique_ptr<aubio_onset_t, DeleteOnset> onset(new_aubio_onset("default", hop * 2, hop, rate));
     const std::unique_ptr<fvec_t, DeleteVector> in(new_fvec(hop)), out(new_fvec(1));
     if (!tempo || !onset || !in || !out) throw std::bad_alloc();
@@ -133,7 +142,9 @@ BeatGrid TrackBeats(std::span<const float> mono, uint32_t rate, const StepProgre
     if (period == 0) return grid;
     for (const uint64_t steady : SteadyBeats(tracked.beats, period)) {
         const uint64_t beat = NearestOnset(tracked.onsets, steady, period / 4);
-        if (grid.beats.empty() || beat > grid.beats.back()) grid.beats.push_back(beat);
+        // A beat too soon after the last, where the tracker followed twice
+        // the tempo for a while, is left out.
+        if (grid.beats.empty() || beat >= grid.beats.back() + kLeastGap * double(period)) grid.beats.push_back(beat);
     }
     // The tracker's period is whole steps; the beats moved to onsets, over
     // the whole sound, give the tempo more closely: the periods between

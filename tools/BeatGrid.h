@@ -1,6 +1,6 @@
 // The beats of a sound, and whether a frame falls on one: the loop search
 // prefers loops that start and end on the beat. aubio's beat tracker gives
-// the beats; its period is whole steps of about 12 ms, so a tracked beat
+// the beats, following loud attacks rather than spectral change; its period is whole steps of about 12 ms, so a tracked beat
 // can drift a few tens of milliseconds from the attack it follows before
 // the tracker catches up. Each beat is therefore moved to the onset (again
 // aubio's) nearest to it within a quarter of a beat. Before the tracker
@@ -33,8 +33,8 @@ struct BeatGrid {
 // trackers and the spread of where they place an attack.
 inline constexpr double kOnBeatSeconds = 0.035;
 
-// Tracks the beats of `mono` (full scale 1) at `rate` with aubio's default
-// tempo and onset methods.
+// Tracks the beats of `mono` (full scale 1) at `rate` with aubio's tempo
+// tracker on the energy onset function, and its onsets by default.
 BeatGrid TrackBeats(std::span<const float> mono, uint32_t rate, const StepProgress& progress);
 
 }  // namespace play
