@@ -79,7 +79,7 @@ struct LoopCandidate {
     // The waveform correlation of those frames (at most one loop of them)
     // with what follows a loop length later: 1 for the same samples.
     double similarity = 0;
-    // The part of the track, 0 to 1, that is the loop or its repeats: from
+    // How much of the track, 0 to 1, is the loop or its repeats: from
     // `start` to where the repetition ends.
     double coverage = 0;
     bool startOnBeat = false;  // a beat lies within kOnBeatSeconds (tools/BeatGrid.h)
@@ -88,7 +88,7 @@ struct LoopCandidate {
     JoinScore loopJoin;                  // loop -> loop: the loop's end back to its start
     std::optional<JoinScore> introJoin;  // intro -> loop, where the loop starts after frame 0
     // What the candidates are ranked by, 0 to 1: the similarity, times the
-    // part of the loop replayed (at most 1), times length / (length +
+    // share of the loop replayed (at most 1), times length / (length +
     // kLongLoopSeconds), times 0.85 for the start and again for the end
     // when off the beat (where beats were found), times 0.6 for a loop join
     // that may click and 0.3 for one that clicks. A loop replayed whole
