@@ -16,6 +16,9 @@ native_packages=(
   libogg-dev libvorbis-dev libsndfile1-dev libsoxr-dev libmpg123-dev
   # tornello-play draws its seam pictures with cairo (native build only)
   libcairo2-dev
+  # tornello-play's loop search: beats and onsets with aubio, spectra with
+  # FFTW (native build only)
+  libaubio-dev libfftw3-dev
   sox
   lame vorbis-tools
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix mingw-w64-tools
