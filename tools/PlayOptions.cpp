@@ -4,6 +4,7 @@
 #include <charconv>
 #include <iterator>
 #include <string_view>
+#include <vector>
 
 #include "tools/SoundLimits.h"
 #include "tools/ToolError.h"
@@ -24,6 +25,22 @@ Number ParseNumber(std::string_view option, std::string_view text) {
     return value;
 }
 
+// An argument that stands for an option rather than a file: "-h", or one
+// that begins with "--". A file whose name begins so is named "./--name".
+bool LooksLikeOption(std::string_view argument) {
+    return argument == "-h" || argument.starts_with("--");
+}
+
+// Gives a mode option that was given without its file the first bare
+// argument; "--tags needs a value" when there is none.
+void TakeBareFile(std::vector<std::string_view>& bare, bool given, std::string& file,
+                  std::string_view option) {
+    if (!given || !file.empty()) return;
+    if (bare.empty()) throw ToolError(std::string(option) + " needs a value");
+    file = bare.front();
+    bare.erase(bare.begin());
+}
+
 }  // namespace
 
 const char* PlayUsage() {
@@ -37,6 +54,8 @@ const char* PlayUsage() {
            "intro once and then the loop without a gap. Then it scores each join the\n"
            "listener hears: clean, may click, or clicks.\n"
            "--tags only explains how the module reads a file's loop tags.\n"
+           "Options go in any order; the file of --ogg or --tags may also stand apart\n"
+           "from it (--tags --json TAGGED.ogg).\n"
            "\n"
            "options:\n"
            "  --picture P    draws each join, heard against ideal, to the PNG file P\n"
@@ -56,6 +75,10 @@ const char* PlayUsage() {
 
 PlayOptions ParsePlayOptions(int argc, const char* const* argv) {
     PlayOptions options;
+    // --tags and --ogg name their file right after them, or leave it to the
+    // one bare argument, which may stand anywhere.
+    bool tagsGiven = false, oggGiven = false;
+    std::vector<std::string_view> bare;
     for (int i = 0; i < argc; ++i) {
         const std::string_view option = argv[i];
         if (option == "--help" || option == "-h") {
@@ -66,14 +89,23 @@ PlayOptions ParsePlayOptions(int argc, const char* const* argv) {
             (option == "--json" ? options.json : options.suggest) = true;
             continue;
         }
-        constexpr std::string_view kTakesValue[] = {"--intro",   "--loop",    "--ogg",
-                                                     "--out",     "--loops",   "--channel",
-                                                     "--seconds", "--tags",    "--picture",
-                                                     "--search-ms"};
+        if (option == "--tags" || option == "--ogg") {
+            (option == "--tags" ? tagsGiven : oggGiven) = true;
+            if (i + 1 < argc && !LooksLikeOption(argv[i + 1])) {
+                (option == "--tags" ? options.tags : options.ogg) = argv[++i];
+            }
+            continue;
+        }
+        constexpr std::string_view kTakesValue[] = {"--intro",   "--loop",      "--out",
+                                                     "--loops",   "--channel",   "--seconds",
+                                                     "--picture", "--search-ms"};
         if (std::find(std::begin(kTakesValue), std::end(kTakesValue), option) ==
             std::end(kTakesValue)) {
-            if (option.starts_with("-")) throw ToolError("unknown option \"" + std::string(option) + "\"");
-            throw ToolError("unexpected argument \"" + std::string(option) + "\"");
+            if (option.starts_with("-") && option != "-") {
+                throw ToolError("unknown option \"" + std::string(option) + "\"");
+            }
+            bare.push_back(option);
+            continue;
         }
         if (i + 1 >= argc) throw ToolError(std::string(option) + " needs a value");
         const std::string_view value = argv[++i];
@@ -81,10 +113,6 @@ PlayOptions ParsePlayOptions(int argc, const char* const* argv) {
             options.intro = value;
         } else if (option == "--loop") {
             options.loop = value;
-        } else if (option == "--ogg") {
-            options.ogg = value;
-        } else if (option == "--tags") {
-            options.tags = value;
         } else if (option == "--picture") {
             options.picture = value;
         } else if (option == "--search-ms") {
@@ -109,6 +137,10 @@ PlayOptions ParsePlayOptions(int argc, const char* const* argv) {
         }
     }
     if (options.help) return options;
+    if (tagsGiven && oggGiven) throw ToolError("--tags explains one file: give it alone");
+    TakeBareFile(bare, tagsGiven, options.tags, "--tags");
+    TakeBareFile(bare, oggGiven, options.ogg, "--ogg");
+    if (!bare.empty()) throw ToolError("unexpected argument \"" + std::string(bare.front()) + "\"");
     const bool pair = !options.intro.empty() || !options.loop.empty();
     if (options.TagsOnly()) {
         if (pair || options.FromOgg()) throw ToolError("--tags explains one file: give it alone");

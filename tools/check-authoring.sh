@@ -170,6 +170,11 @@ case $4 in
     run 3 --tags "$dir/near-miss.ogg" --json
     says '"givesLoop": false'
     says '"kind": "near-miss-name"'
+    # Options in any order: the file need not follow --tags.
+    run 3 --tags --json "$dir/near-miss.ogg"
+    says '"givesLoop": false'
+    run 0 "$dir/good.ogg" --json --tags
+    says '"givesLoop": true'
     ;;
   # An intro, then the same phrase three times, as authors often render a
   # loop; the loop is the first phrase, tagged a few frames too long or too
