@@ -163,6 +163,12 @@ case $4 in
     says 'comment 2 "LOOP_END=66150" is ignored'
     says 'write LOOPLENGTH=22050'
     says "no loop: the module keeps the whole sound as the intro"
+    # A time, as some editors write it, reads as the minutes.
+    sox -q -n -r 44100 -c 1 --comment "LOOPSTART=0:01.0" --add-comment "LOOPLENGTH=22050" \
+      "$dir/time.ogg" synth 2 sine 200-800 gain -6 || exit 1
+    run 3 --tags "$dir/time.ogg"
+    says '"LOOPSTART=0:01.0" looks like a time (minutes:seconds), but the module reads whole frames only'
+    says 'write LOOPSTART=44100'
     # Played, the same file is explained rather than failing obscurely.
     run 3 --ogg "$dir/near-miss.ogg" --out "$dir/heard.wav"
     says 'comment 1 "loopstart=44100" is ignored'
