@@ -103,6 +103,12 @@ uint64_t SearchFrames(const PlayOptions& options, uint32_t rate) {
     return std::max<uint64_t>(1, std::llround(options.searchMs * rate / 1000.0));
 }
 
+// Only the suggestion looks at the sound; the tags' explanation needs its
+// length alone.
+OggSound SoundNeeded(const PlayOptions& options) {
+    return options.suggest ? OggSound::kDecoded : OggSound::kLengthOnly;
+}
+
 // Explains the file's loop tags. Before an audition only the intro and loop
 // they give are shown, with any warning, unless they give none.
 TagExplanation ExplainTags(const std::string& path, const OggLoopReading& reading, bool inFull,
@@ -125,7 +131,7 @@ void Suggest(const PlayOptions& options, const OggLoopReading& reading, Report& 
 
 int ExplainOnly(const PlayOptions& options) {
     Report report(options.json);
-    const OggLoopReading reading = ReadOggLoop(ReadOggSource(options.tags).file);
+    const OggLoopReading reading = ReadOggLoop(ReadOggSource(options.tags).file, SoundNeeded(options));
     const bool loops = ExplainTags(options.tags, reading, true, report).givesLoop;
     if (loops && options.suggest) Suggest(options, reading, report);
     report.Finish();
@@ -192,7 +198,7 @@ int Render(const PlayOptions& options) {
         Source ogg = ReadOggSource(options.ogg);
         inputs.push_back(ogg.format);
         request.taggedOgg = std::move(ogg.file);
-        reading = ReadOggLoop(*request.taggedOgg);
+        reading = ReadOggLoop(*request.taggedOgg, SoundNeeded(options));
         const TagExplanation explanation = ExplainTags(options.ogg, *reading, false, report);
         if (!explanation.givesLoop) {
             report.Finish();

@@ -22,7 +22,7 @@ constexpr uint32_t kFrames = 1000;
 TagExplanation ExplainFile(const std::vector<std::string>& comments, uint16_t channels = 1) {
     SoundFile file{"fixture.ogg", u"fixture", SoundType::kOgg,
                    fixtures::EncodeTaggedOgg(channels, kRate, fixtures::Ramp(channels, kFrames), comments)};
-    return ExplainLoopTags(ReadOggLoop(file).facts);
+    return ExplainLoopTags(ReadOggLoop(file, OggSound::kLengthOnly).facts);
 }
 
 std::vector<W> WarningsOf(const TagExplanation& explanation) {
@@ -174,7 +174,7 @@ TEST(ExplainLoopTags, ChainedFilesSayWhichLinksPlayAndWhetherTheTaggedLoopIsCutS
         }
         bytes.insert(bytes.end(), second.begin(), second.end());
         const TagExplanation explanation =
-            ExplainLoopTags(ReadOggLoop({"chain.ogg", u"chain", SoundType::kOgg, bytes}).facts);
+            ExplainLoopTags(ReadOggLoop({"chain.ogg", u"chain", SoundType::kOgg, bytes}, OggSound::kLengthOnly).facts);
         EXPECT_EQ(explanation.facts.frames, c.frames);
         EXPECT_EQ(explanation.facts.links.size(), 2u);
         EXPECT_EQ(WarningsOf(explanation), c.warnings) << AllWarnings(explanation);
