@@ -44,6 +44,9 @@ bool HasNoValue(const std::string& comment) {
     return separator != std::string::npos && separator > 0 && separator + 1 == comment.size();
 }
 
+// Where a copy is written before it is renamed to `out`, whole.
+std::string PartPath(const std::string& out) { return out + ".part"; }
+
 // Refuses a loop that the module would not cut exactly so from the file's
 // sound.
 void CheckLoopFits(const std::string& path, const OggTagFacts& f, uint64_t start, uint64_t length) {
@@ -124,8 +127,8 @@ void CheckCopy(const SoundFile& ogg, const OggTagFacts& before, std::vector<std:
 
 void CheckCarriesLoopTags(const SoundFile& file) {
     if (file.type == SoundType::kOgg) return;
-    throw ToolError("cannot write loop tags into " + file.path + ": it is a " +
-                    SoundTypeName(file.type) +
+    throw ToolError("cannot write loop tags into " + file.path + ": it is " +
+                    (file.type == SoundType::kMp3 ? "an " : "a ") + SoundTypeName(file.type) +
                     " file, and the module reads LOOPSTART= and LOOPLENGTH= only from the Vorbis "
                     "comments of an Ogg Vorbis file (a WAV or MP3 file has none that it reads); "
                     "encode it as Ogg Vorbis first");
@@ -160,14 +163,18 @@ std::vector<uint8_t> WithLoopTags(const SoundFile& ogg, uint64_t loopStart, uint
     return copy;
 }
 
-LoopTagsWritten WriteLoopTagsCopy(const SoundFile& in, const std::string& out, uint64_t loopStart,
-                                  uint64_t loopLength) {
+void CheckCopyPath(const std::string& in, const std::string& out) {
     namespace fs = std::filesystem;
-    CheckCarriesLoopTags(in);
     std::error_code error;
-    if (fs::equivalent(in.path, out, error)) {
-        throw ToolError("will not write the tagged copy over its input: " + out + " is " + in.path +
-                        "; name another file");
+    if (fs::equivalent(in, out, error)) {
+        throw ToolError("will not write the tagged copy over its input " +
+                        (out == in ? in : out + ", which is " + in + " under another name") +
+                        ": name another file");
+    }
+    // The copy is written under this name first.
+    if (fs::equivalent(in, PartPath(out), error)) {
+        throw ToolError("will not write " + PartPath(out) + " on the way to " + out + ": it is " +
+                        in + ", the input; name another file");
     }
     if (fs::is_directory(out, error)) {
         throw ToolError("cannot write " + out + ": it is a directory; name a file in it");
@@ -176,11 +183,19 @@ LoopTagsWritten WriteLoopTagsCopy(const SoundFile& in, const std::string& out, u
     if (!parent.empty() && !fs::is_directory(parent, error)) {
         throw ToolError("cannot write " + out + ": " + parent.string() + " is no directory");
     }
+}
+
+LoopTagsWritten WriteLoopTagsCopy(const SoundFile& in, const std::string& out, uint64_t loopStart,
+                                  uint64_t loopLength) {
+    namespace fs = std::filesystem;
+    CheckCarriesLoopTags(in);
+    CheckCopyPath(in.path, out);
     LoopTagsWritten written;
     const std::vector<uint8_t> copy = WithLoopTags(in, loopStart, loopLength, written);
     written.path = out;
 
-    const std::string part = out + ".part";
+    const std::string part = PartPath(out);
+    std::error_code error;
     {
         std::ofstream file(part, std::ios::binary | std::ios::trunc);
         file.write(reinterpret_cast<const char*>(copy.data()), static_cast<std::streamsize>(copy.size()));

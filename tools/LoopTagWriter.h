@@ -36,9 +36,12 @@ void CheckCarriesLoopTags(const SoundFile& file);
 std::vector<uint8_t> WithLoopTags(const SoundFile& ogg, uint64_t loopStart, uint64_t loopLength,
                                   LoopTagsWritten& written);
 
+// Refuses an `out` that names the file `in` (under whatever name: another
+// path, a link), a directory, or a file in no directory.
+void CheckCopyPath(const std::string& in, const std::string& out);
+
 // Writes WithLoopTags(in, ...) to the file `out`, whole or not at all: to a
-// file beside it first, then renamed over it. Refuses an `out` that is the
-// input, under whatever name, or a directory.
+// file beside it first, then renamed over it. Refuses as CheckCopyPath.
 LoopTagsWritten WriteLoopTagsCopy(const SoundFile& in, const std::string& out, uint64_t loopStart,
                                   uint64_t loopLength);
 

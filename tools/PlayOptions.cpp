@@ -41,12 +41,29 @@ void TakeBareFile(std::vector<std::string_view>& bare, bool given, std::string& 
     bare.erase(bare.begin());
 }
 
+// --write-tags writes the loop that --suggest finds into a copy of the --ogg
+// file and plays the copy as --ogg plays a file.
+void CheckTagWriting(const PlayOptions& options, bool pair) {
+    if (pair || options.TagsOnly()) {
+        throw ToolError("--write-tags writes into a copy of the file it plays: give the Ogg file "
+                        "with --ogg, and --out for what is heard");
+    }
+    if (!options.suggest) {
+        throw ToolError("--write-tags writes the loop that --suggest finds: give --suggest too");
+    }
+    if (options.FromOgg() && options.out.empty()) {
+        throw ToolError("--write-tags plays the copy it writes: --out names the WAV file of what "
+                        "is heard");
+    }
+}
+
 }  // namespace
 
 const char* PlayUsage() {
     return "usage: tornello-play --intro INTRO --loop LOOP --out HEARD.wav [options]\n"
            "       tornello-play --ogg TAGGED.ogg --out HEARD.wav [options]\n"
            "       tornello-play --tags TAGGED.ogg [--suggest] [--json]\n"
+           "       tornello-play --ogg TAGGED.ogg --suggest --write-tags COPY.ogg --out HEARD.wav\n"
            "\n"
            "Plays an intro and a loop (WAV, Ogg Vorbis or MP3), or one Ogg Vorbis file\n"
            "with LOOPSTART= and LOOPLENGTH= tags, through the module in the simulated\n"
@@ -61,6 +78,9 @@ const char* PlayUsage() {
            "  --picture P    draws each join, heard against ideal, to the PNG file P\n"
            "  --suggest      searches around the loop's end for the loop length that\n"
            "                 joins best (tagged Ogg files); writes nothing to the file\n"
+           "  --write-tags C writes the loop that --suggest finds as LOOPSTART= and\n"
+           "                 LOOPLENGTH= into C, a copy of the --ogg file (its other\n"
+           "                 comments and its audio kept), and plays C instead\n"
            "  --search-ms M  how far around the loop's end to search (default 10)\n"
            "  --json         prints the report as JSON\n"
            "  --loops N      plays of the merged sample, the first carrying the intro;\n"
@@ -98,7 +118,7 @@ PlayOptions ParsePlayOptions(int argc, const char* const* argv) {
         }
         constexpr std::string_view kTakesValue[] = {"--intro",   "--loop",      "--out",
                                                      "--loops",   "--channel",   "--seconds",
-                                                     "--picture", "--search-ms"};
+                                                     "--picture", "--search-ms", "--write-tags"};
         if (std::find(std::begin(kTakesValue), std::end(kTakesValue), option) ==
             std::end(kTakesValue)) {
             if (option.starts_with("-") && option != "-") {
@@ -115,6 +135,8 @@ PlayOptions ParsePlayOptions(int argc, const char* const* argv) {
             options.loop = value;
         } else if (option == "--picture") {
             options.picture = value;
+        } else if (option == "--write-tags") {
+            options.writeTags = value;
         } else if (option == "--search-ms") {
             options.searchMs = ParseNumber<double>(option, value);
             if (!(options.searchMs > 0 && options.searchMs <= kMaxSearchMs)) {
@@ -142,6 +164,7 @@ PlayOptions ParsePlayOptions(int argc, const char* const* argv) {
     TakeBareFile(bare, oggGiven, options.ogg, "--ogg");
     if (!bare.empty()) throw ToolError("unexpected argument \"" + std::string(bare.front()) + "\"");
     const bool pair = !options.intro.empty() || !options.loop.empty();
+    if (options.WritesTags()) CheckTagWriting(options, pair);
     if (options.TagsOnly()) {
         if (pair || options.FromOgg()) throw ToolError("--tags explains one file: give it alone");
         if (!options.out.empty() || !options.picture.empty()) {

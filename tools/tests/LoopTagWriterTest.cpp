@@ -151,7 +151,7 @@ TEST(WithLoopTags, RefusesWhatItCannotWriteAsAsked) {
         {"a WAV file", wav, 1000, 100,
          "cannot write loop tags into song.wav: it is a WAV file, and the module reads LOOPSTART= "
          "and LOOPLENGTH= only from the Vorbis comments of an Ogg Vorbis file"},
-        {"an MP3 file", mp3, 1000, 100, "it is a MP3 file"},
+        {"an MP3 file", mp3, 1000, 100, "it is an MP3 file"},
         {"no Vorbis", OggFile({'O', 'g', 'g', 'S', 0}), 1000, 100, "is no Ogg Vorbis stream"},
         {"start 0", plain, 0, 100, "LOOPSTART=0 LOOPLENGTH=100: a loop must start after the first frame"},
         {"length 0", plain, 1000, 0, "a loop holds at least one frame"},
@@ -210,14 +210,16 @@ TEST_F(TaggedCopy, WritesTheCopyWholeAndLeavesTheInputAlone) {
 TEST_F(TaggedCopy, RefusesToWriteOverTheInputUnderAnyName) {
     fs::create_symlink(in_.path, dir_ / "link.ogg");
     fs::create_hard_link(in_.path, dir_ / "hard.ogg");
+    fs::create_hard_link(in_.path, dir_ / "song.part");
     const struct {
         fs::path out;
-        const char* message;
+        std::string message;
     } cases[] = {
         {in_.path, "will not write the tagged copy over its input"},
         {dir_ / "sub" / ".." / "song.ogg", "will not write the tagged copy over its input"},
         {dir_ / "link.ogg", "will not write the tagged copy over its input"},
         {dir_ / "hard.ogg", "will not write the tagged copy over its input"},
+        {dir_ / "song", "will not write " + (dir_ / "song.part").string() + " on the way to"},
         {dir_ / "sub", "it is a directory"},
         {dir_ / "none" / "looped.ogg", "is no directory"},
     };
