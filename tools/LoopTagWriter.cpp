@@ -45,7 +45,7 @@ bool HasNoValue(const std::string& comment) {
 }
 
 // Where a copy is written before it is renamed to `out`, whole.
-std::string PartPath(const std::string& out) { return out + ".part"; }
+std::string PendingPath(const std::string& out) { return out + ".writing"; }
 
 // Refuses a loop that the module would not cut exactly so from the file's
 // sound.
@@ -172,8 +172,8 @@ void CheckCopyPath(const std::string& in, const std::string& out) {
                         ": name another file");
     }
     // The copy is written under this name first.
-    if (fs::equivalent(in, PartPath(out), error)) {
-        throw ToolError("will not write " + PartPath(out) + " on the way to " + out + ": it is " +
+    if (fs::equivalent(in, PendingPath(out), error)) {
+        throw ToolError("will not write " + PendingPath(out) + " on the way to " + out + ": it is " +
                         in + ", the input; name another file");
     }
     if (fs::is_directory(out, error)) {
@@ -194,22 +194,22 @@ LoopTagsWritten WriteLoopTagsCopy(const SoundFile& in, const std::string& out, u
     const std::vector<uint8_t> copy = WithLoopTags(in, loopStart, loopLength, written);
     written.path = out;
 
-    const std::string part = PartPath(out);
+    const std::string pending = PendingPath(out);
     std::error_code error;
     {
-        std::ofstream file(part, std::ios::binary | std::ios::trunc);
+        std::ofstream file(pending, std::ios::binary | std::ios::trunc);
         file.write(reinterpret_cast<const char*>(copy.data()), static_cast<std::streamsize>(copy.size()));
         file.close();
         if (!file) {
             const std::string reason = std::strerror(errno);
-            fs::remove(part, error);
-            throw ToolError("cannot write " + part + ": " + reason);
+            fs::remove(pending, error);
+            throw ToolError("cannot write " + pending + ": " + reason);
         }
     }
-    fs::rename(part, out, error);
+    fs::rename(pending, out, error);
     if (error) {
         const std::string reason = error.message();
-        fs::remove(part, error);
+        fs::remove(pending, error);
         throw ToolError("cannot write " + out + ": " + reason);
     }
     return written;

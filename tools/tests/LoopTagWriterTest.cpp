@@ -204,13 +204,13 @@ TEST_F(TaggedCopy, WritesTheCopyWholeAndLeavesTheInputAlone) {
     EXPECT_EQ(written.path, out.string());
     EXPECT_EQ(written.commentsKept, 1u);
     EXPECT_EQ(written.tagsReplaced, 1u);
-    EXPECT_FALSE(fs::exists(out.string() + ".part"));
+    EXPECT_FALSE(fs::exists(out.string() + ".writing"));
 }
 
 TEST_F(TaggedCopy, RefusesToWriteOverTheInputUnderAnyName) {
     fs::create_symlink(in_.path, dir_ / "link.ogg");
     fs::create_hard_link(in_.path, dir_ / "hard.ogg");
-    fs::create_hard_link(in_.path, dir_ / "song.part");
+    fs::create_hard_link(in_.path, dir_ / "song.writing");
     const struct {
         fs::path out;
         std::string message;
@@ -219,7 +219,7 @@ TEST_F(TaggedCopy, RefusesToWriteOverTheInputUnderAnyName) {
         {dir_ / "sub" / ".." / "song.ogg", "will not write the tagged copy over its input"},
         {dir_ / "link.ogg", "will not write the tagged copy over its input"},
         {dir_ / "hard.ogg", "will not write the tagged copy over its input"},
-        {dir_ / "song", "will not write " + (dir_ / "song.part").string() + " on the way to"},
+        {dir_ / "song", "will not write " + (dir_ / "song.writing").string() + " on the way to"},
         {dir_ / "sub", "it is a directory"},
         {dir_ / "none" / "looped.ogg", "is no directory"},
     };
@@ -237,7 +237,7 @@ TEST_F(TaggedCopy, WritesNothingWhenItRefuses) {
     std::ofstream(out) << "kept";
     EXPECT_NE(Refusal([&] { WriteLoopTagsCopy(in_, out.string(), 1000, 9000); }), "");
     EXPECT_EQ(Read(out), std::vector<uint8_t>({'k', 'e', 'p', 't'}));
-    EXPECT_FALSE(fs::exists(out.string() + ".part"));
+    EXPECT_FALSE(fs::exists(out.string() + ".writing"));
 }
 
 }  // namespace
