@@ -14,8 +14,9 @@ native_packages=(
   build-essential cmake ninja-build pkg-config git dpkg-dev
   googletest libgtest-dev
   libogg-dev libvorbis-dev libsndfile1-dev libsoxr-dev libmpg123-dev
-  # tornello-play draws its seam pictures with cairo (native build only)
-  libcairo2-dev
+  # tornello-play draws its seam pictures with cairo and writes loop tags
+  # with TagLib (native build only)
+  libcairo2-dev libtag1-dev
   # tornello-play's loop search: beats and onsets with aubio, spectra with
   # FFTW (native build only)
   libaubio-dev libfftw3-dev

@@ -106,7 +106,8 @@ LoopSuggestion SuggestLoopLength(const Pcm16& sound, uint64_t loopStart, uint64_
 
 namespace play {
 
-std::string LoopSuggestionText(const LoopSuggestion& s, const Pcm16& sound, double searchMs) {
+std::string LoopSuggestionText(const LoopSuggestion& s, const Pcm16& sound, double searchMs,
+                               bool beingWritten) {
     const auto frames = [](uint64_t n) { return static_cast<unsigned long long>(n); };
     const uint32_t rate = sound.rate;
     char line[512];
@@ -148,7 +149,7 @@ std::string LoopSuggestionText(const LoopSuggestion& s, const Pcm16& sound, doub
                   s.currentJoin.score, VerdictName(s.currentJoin.verdict), s.suggestedJoin.score,
                   VerdictName(s.suggestedJoin.verdict), s.currentMismatch, s.suggestedMismatch);
     text += line;
-    return text + "  (nothing was written to the file)\n";
+    return beingWritten ? text : text + "  (nothing was written to the file)\n";
 }
 
 }  // namespace play

@@ -50,8 +50,10 @@ LoopJoin LoopToLoopJoin(const Pcm16& sound, uint64_t loopStart, uint64_t loopLen
 namespace play {
 
 // Lines for the author, each ending in a newline: the tags to write and
-// how much the loop-to-loop join gains.
+// how much the loop-to-loop join gains, and that the file was left alone
+// unless the tags are `beingWritten` into a copy of it.
 // `sound` is what the suggestion was searched in.
-std::string LoopSuggestionText(const LoopSuggestion& suggestion, const Pcm16& sound, double searchMs);
+std::string LoopSuggestionText(const LoopSuggestion& suggestion, const Pcm16& sound, double searchMs,
+                               bool beingWritten = false);
 
 }  // namespace play

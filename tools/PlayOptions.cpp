@@ -4,6 +4,7 @@
 #include <charconv>
 #include <iterator>
 #include <string_view>
+#include <vector>
 
 #include "tools/SoundLimits.h"
 #include "tools/ToolError.h"
@@ -24,12 +25,45 @@ Number ParseNumber(std::string_view option, std::string_view text) {
     return value;
 }
 
+// An argument that stands for an option rather than a file: "-h", or one
+// that begins with "--". A file whose name begins so is named "./--name".
+bool LooksLikeOption(std::string_view argument) {
+    return argument == "-h" || argument.starts_with("--");
+}
+
+// Gives a mode option that was given without its file the first bare
+// argument; "--tags needs a value" when there is none.
+void TakeBareFile(std::vector<std::string_view>& bare, bool given, std::string& file,
+                  std::string_view option) {
+    if (!given || !file.empty()) return;
+    if (bare.empty()) throw ToolError(std::string(option) + " needs a value");
+    file = bare.front();
+    bare.erase(bare.begin());
+}
+
+// --write-tags writes the loop that --suggest finds into a copy of the --ogg
+// file and plays the copy as --ogg plays a file.
+void CheckTagWriting(const PlayOptions& options, bool pair) {
+    if (pair || options.TagsOnly()) {
+        throw ToolError("--write-tags writes into a copy of the file it plays: give the Ogg file "
+                        "with --ogg, and --out for what is heard");
+    }
+    if (!options.suggest) {
+        throw ToolError("--write-tags writes the loop that --suggest finds: give --suggest too");
+    }
+    if (options.FromOgg() && options.out.empty()) {
+        throw ToolError("--write-tags plays the copy it writes: --out names the WAV file of what "
+                        "is heard");
+    }
+}
+
 }  // namespace
 
 const char* PlayUsage() {
     return "usage: tornello-play --intro INTRO --loop LOOP --out HEARD.wav [options]\n"
            "       tornello-play --ogg TAGGED.ogg --out HEARD.wav [options]\n"
            "       tornello-play --tags TAGGED.ogg [--suggest] [--json]\n"
+           "       tornello-play --ogg IN.ogg --suggest --write-tags C.ogg --out HEARD.wav\n"
            "\n"
            "Plays an intro and a loop (WAV, Ogg Vorbis or MP3), or one Ogg Vorbis file\n"
            "with LOOPSTART= and LOOPLENGTH= tags, through the module in the simulated\n"
@@ -37,11 +71,16 @@ const char* PlayUsage() {
            "intro once and then the loop without a gap. Then it scores each join the\n"
            "listener hears: clean, may click, or clicks.\n"
            "--tags only explains how the module reads a file's loop tags.\n"
+           "Options go in any order; the file of --ogg or --tags may also come later,\n"
+           "on its own (--tags --json TAGGED.ogg).\n"
            "\n"
            "options:\n"
            "  --picture P    draws each join, heard against ideal, to the PNG file P\n"
            "  --suggest      searches around the loop's end for the loop length that\n"
            "                 joins best (tagged Ogg files); writes nothing to the file\n"
+           "  --write-tags C writes the loop that --suggest finds as LOOPSTART= and\n"
+           "                 LOOPLENGTH= into C, a copy of the --ogg file (its other\n"
+           "                 comments and its audio kept), and plays C instead\n"
            "  --search-ms M  how far around the loop's end to search (default 10)\n"
            "  --json         prints the report as JSON\n"
            "  --loops N      plays of the merged sample, the first carrying the intro;\n"
@@ -56,6 +95,10 @@ const char* PlayUsage() {
 
 PlayOptions ParsePlayOptions(int argc, const char* const* argv) {
     PlayOptions options;
+    // --tags and --ogg name their file right after them, or leave it to the
+    // one bare argument, which may stand anywhere.
+    bool tagsGiven = false, oggGiven = false;
+    std::vector<std::string_view> bare;
     for (int i = 0; i < argc; ++i) {
         const std::string_view option = argv[i];
         if (option == "--help" || option == "-h") {
@@ -66,14 +109,23 @@ PlayOptions ParsePlayOptions(int argc, const char* const* argv) {
             (option == "--json" ? options.json : options.suggest) = true;
             continue;
         }
-        constexpr std::string_view kTakesValue[] = {"--intro",   "--loop",    "--ogg",
-                                                     "--out",     "--loops",   "--channel",
-                                                     "--seconds", "--tags",    "--picture",
-                                                     "--search-ms"};
+        if (option == "--tags" || option == "--ogg") {
+            (option == "--tags" ? tagsGiven : oggGiven) = true;
+            if (i + 1 < argc && !LooksLikeOption(argv[i + 1])) {
+                (option == "--tags" ? options.tags : options.ogg) = argv[++i];
+            }
+            continue;
+        }
+        constexpr std::string_view kTakesValue[] = {"--intro",   "--loop",      "--out",
+                                                     "--loops",   "--channel",   "--seconds",
+                                                     "--picture", "--search-ms", "--write-tags"};
         if (std::find(std::begin(kTakesValue), std::end(kTakesValue), option) ==
             std::end(kTakesValue)) {
-            if (option.starts_with("-")) throw ToolError("unknown option \"" + std::string(option) + "\"");
-            throw ToolError("unexpected argument \"" + std::string(option) + "\"");
+            if (option.starts_with("-") && option != "-") {
+                throw ToolError("unknown option \"" + std::string(option) + "\"");
+            }
+            bare.push_back(option);
+            continue;
         }
         if (i + 1 >= argc) throw ToolError(std::string(option) + " needs a value");
         const std::string_view value = argv[++i];
@@ -81,12 +133,10 @@ PlayOptions ParsePlayOptions(int argc, const char* const* argv) {
             options.intro = value;
         } else if (option == "--loop") {
             options.loop = value;
-        } else if (option == "--ogg") {
-            options.ogg = value;
-        } else if (option == "--tags") {
-            options.tags = value;
         } else if (option == "--picture") {
             options.picture = value;
+        } else if (option == "--write-tags") {
+            options.writeTags = value;
         } else if (option == "--search-ms") {
             options.searchMs = ParseNumber<double>(option, value);
             if (!(options.searchMs > 0 && options.searchMs <= kMaxSearchMs)) {
@@ -109,7 +159,12 @@ PlayOptions ParsePlayOptions(int argc, const char* const* argv) {
         }
     }
     if (options.help) return options;
+    if (tagsGiven && oggGiven) throw ToolError("--tags explains one file: give it alone");
+    TakeBareFile(bare, tagsGiven, options.tags, "--tags");
+    TakeBareFile(bare, oggGiven, options.ogg, "--ogg");
+    if (!bare.empty()) throw ToolError("unexpected argument \"" + std::string(bare.front()) + "\"");
     const bool pair = !options.intro.empty() || !options.loop.empty();
+    if (options.WritesTags()) CheckTagWriting(options, pair);
     if (options.TagsOnly()) {
         if (pair || options.FromOgg()) throw ToolError("--tags explains one file: give it alone");
         if (!options.out.empty() || !options.picture.empty()) {

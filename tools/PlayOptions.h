@@ -13,6 +13,7 @@ struct PlayOptions {
     std::string tags;         // an Ogg file whose loop tags are explained, not played
     std::string out;
     std::string picture;      // PNG of the joins, when asked for
+    std::string writeTags;    // a copy of the Ogg file with the loop found, then played
     bool json = false;        // the report as JSON on standard output
     bool suggest = false;     // search for a better loop length
     double searchMs = 10;     // how far around the loop's end
@@ -23,6 +24,7 @@ struct PlayOptions {
 
     bool FromOgg() const { return !ogg.empty(); }
     bool TagsOnly() const { return !tags.empty(); }
+    bool WritesTags() const { return !writeTags.empty(); }
 };
 
 // Reads the arguments after the program name; throws ToolError with a

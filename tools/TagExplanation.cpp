@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "ogg/OggLoopTags.h"
 #include "tools/TextFormat.h"
@@ -84,6 +86,45 @@ double DecimalOf(std::string_view value) {
     return number;
 }
 
+// A value written as a time, "m:ss", "m:ss.fff" or "h:mm:ss" (blanks
+// around it allowed, ',' for '.'): its length in seconds and how it is
+// written, "minutes:seconds" or "hours:minutes:seconds". None for any other
+// value.
+struct TimeValue {
+    double seconds = 0;
+    const char* shape = "";
+    std::string text;  // the value without the blanks around it
+};
+
+std::optional<TimeValue> TimeOf(std::string_view value) {
+    while (!value.empty() && IsSpace(value.front())) value.remove_prefix(1);
+    while (!value.empty() && IsSpace(value.back())) value.remove_suffix(1);
+    const std::string_view trimmed = value;
+    std::vector<std::string_view> fields;
+    for (size_t colon; (colon = value.find(':')) != std::string_view::npos;) {
+        fields.push_back(value.substr(0, colon));
+        value.remove_prefix(colon + 1);
+    }
+    fields.push_back(value);
+    if (fields.size() != 2 && fields.size() != 3) return std::nullopt;
+    const auto digits = [](std::string_view text) {
+        return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit);
+    };
+    std::string_view last = fields.back();
+    const size_t point = last.find_first_of(".,");
+    if (point != std::string_view::npos) {
+        if (!digits(last.substr(point + 1))) return std::nullopt;
+        last = last.substr(0, point);
+    }
+    double seconds = 0;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (!digits(i + 1 < fields.size() ? fields[i] : last)) return std::nullopt;
+        seconds = seconds * 60 + DecimalOf(fields[i]);
+    }
+    return TimeValue{seconds, fields.size() == 2 ? "minutes:seconds" : "hours:minutes:seconds",
+                     std::string(trimmed)};
+}
+
 class Explainer {
 public:
     explicit Explainer(const OggTagFacts& facts) { result_.facts = facts; }
@@ -141,11 +182,17 @@ private:
             return;
         }
         const char* wanted = name == LoopTagName::kStart ? "LOOPSTART=" : "LOOPLENGTH=";
+        // A time is written as the frames it lasts, which the module reads.
+        const std::optional<TimeValue> time = TimeOf(ValueOf(text));
+        const std::string frames =
+            time ? Format("%lld (the value looks like a time, %s, of that many frames at %u Hz)",
+                          FramesOf(time->seconds), time->shape, Facts().rate)
+                 : Format("%lld", AsLong(value));
         Warn(TagWarning::kNearMissName,
              quoted + Format(" is ignored: the module reads only comments that begin exactly with "
                              "%s (upper case, no '_' or blank, '=' right after the name); write "
-                             "%s%lld",
-                             wanted, wanted, AsLong(value)));
+                             "%s%s",
+                             wanted, wanted, frames.c_str()));
     }
 
     // What to write for a loop end of `end`, counted from the loop start
@@ -182,6 +229,16 @@ private:
             return;
         }
         if (shape.rest.empty()) return;
+        if (const std::optional<TimeValue> time = TimeOf(value)) {
+            Warn(TagWarning::kTime,
+                 quoted + Format(" looks like a time (%s), but the module reads whole frames "
+                                 "only and stops at the ':', reading %lld. %s is %lld frames at "
+                                 "%u Hz: write %s%lld",
+                                 time->shape, read, time->text.c_str(),
+                                 FramesOf(time->seconds), Facts().rate, prefix,
+                                 FramesOf(time->seconds)));
+            return;
+        }
         const std::string rest = Lower(shape.rest);
         const bool decimal = (rest[0] == '.' || rest[0] == ',') && rest.size() > 1 && IsDigit(rest[1]);
         std::string unit = rest;
@@ -361,6 +418,7 @@ const char* TagWarningName(TagWarning warning) {
         case TagWarning::kNoNumber: return "no-number";
         case TagWarning::kDecimal: return "decimal";
         case TagWarning::kUnit: return "unit";
+        case TagWarning::kTime: return "time";
         case TagWarning::kTrailingText: return "trailing-text";
         case TagWarning::kRepeated: return "repeated";
         case TagWarning::kNoStart: return "no-start";

@@ -48,6 +48,7 @@ enum class TagWarning {
     kNoNumber,        // a loop tag whose value holds no number: read as 0
     kDecimal,         // a decimal point: read as the whole part
     kUnit,            // a unit (s, ms) after the number: read as frames
+    kTime,            // a time such as 1:30.5: read as the number before the ':'
     kTrailingText,    // other text after the number: ignored
     kRepeated,        // a loop tag given twice with different values
     kNoStart,         // no LOOPSTART=

@@ -2,7 +2,8 @@
 // WAV file, exactly what a listener of a game would hear from an intro and
 // a loop, or from one loop-tagged Ogg Vorbis file; then checks the seam,
 // scores each join, and on request draws the joins and suggests a better
-// loop length. --tags only explains how the module reads a file's tags.
+// loop length, which --write-tags writes into a copy of the file before it
+// plays the copy. --tags only explains how the module reads a file's tags.
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -17,6 +18,8 @@
 #include "tools/IdealSamples.h"
 #include "tools/Json.h"
 #include "tools/LoopSuggestion.h"
+#include "tools/LoopTagWriter.h"
+#include "tools/LoopTagsWrittenReport.h"
 #include "tools/OggLoopReading.h"
 #include "tools/PlayOptions.h"
 #include "tools/ReportJson.h"
@@ -73,6 +76,37 @@ void CheckOutputPath(const std::string& out) {
     }
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    if (std::filesystem::equivalent(a, b, error)) return true;
+    const auto canonical = [](const std::string& path) {
+        std::error_code ignored;
+        return std::filesystem::weakly_canonical(path, ignored);
+    };
+    return canonical(a) == canonical(b);
+}
+
+// Refuses outputs that would write over the input or over each other: the
+// WAV heard, the picture and the tagged copy are three files.
+void CheckOutputsSpareInput(const PlayOptions& options, const std::string& input) {
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"--out", &options.out}, {"--picture", &options.picture}, {"--write-tags", &options.writeTags}};
+    for (size_t i = 0; i < std::size(outputs); ++i) {
+        const auto& [name, path] = outputs[i];
+        if (path->empty()) continue;
+        // The tagged copy's own check (CheckCopyPath) says more.
+        if (path != &options.writeTags && SameFile(*path, input)) {
+            throw ToolError(std::string("will not write over the input: ") + name + " names " + input);
+        }
+        for (size_t j = i + 1; j < std::size(outputs); ++j) {
+            if (!outputs[j].second->empty() && SameFile(*path, *outputs[j].second)) {
+                throw ToolError(std::string(name) + " and " + outputs[j].first + " name the same file, " +
+                                *path + ": give each its own");
+            }
+        }
+    }
+}
+
 // A source read whole and probed once by the host's decoder for its type:
 // checked against the tool's bounds before the module or the tag reading
 // decodes it, and its format kept for the report.
@@ -103,29 +137,59 @@ uint64_t SearchFrames(const PlayOptions& options, uint32_t rate) {
     return std::max<uint64_t>(1, std::llround(options.searchMs * rate / 1000.0));
 }
 
+// Only the suggestion looks at the sound; the tags' explanation needs its
+// length alone. A copy with tags written is played without one.
+OggSound SoundNeeded(const PlayOptions& options) {
+    return options.suggest && !options.WritesTags() ? OggSound::kDecoded : OggSound::kLengthOnly;
+}
+
 // Explains the file's loop tags. Before an audition only the intro and loop
 // they give are shown, with any warning, unless they give none.
 TagExplanation ExplainTags(const std::string& path, const OggLoopReading& reading, bool inFull,
-                           Report& report) {
+                           Report& report, const char* key = "tags") {
     TagExplanation explanation = ExplainLoopTags(reading.facts);
     report.Text(inFull || !explanation.givesLoop ? TagExplanationText(explanation, path)
                                                  : "loop tags of " + path + ":\n" +
                                                        TagOutcomeText(explanation));
-    report.Set("tags", TagExplanationJson(explanation, path));
+    report.Set(key, TagExplanationJson(explanation, path));
     return explanation;
 }
 
-void Suggest(const PlayOptions& options, const OggLoopReading& reading, Report& report) {
+LoopSuggestion Suggest(const PlayOptions& options, const OggLoopReading& reading, Report& report) {
     const OggTagFacts& f = reading.facts;
     const LoopSuggestion suggestion =
         SuggestLoopLength(reading.pcm, f.introFrames, f.loopFrames, SearchFrames(options, f.rate));
-    report.Text(LoopSuggestionText(suggestion, reading.pcm, options.searchMs));
+    report.Text(LoopSuggestionText(suggestion, reading.pcm, options.searchMs, options.WritesTags()));
     report.Set("suggestion", LoopSuggestionJson(suggestion, f.rate, options.searchMs));
+    return suggestion;
+}
+
+// --write-tags: explains the --ogg file's tags, searches for the loop length
+// that joins best and writes the loop into the copy, which is played after.
+// The exit status when nothing was written because the tags give no loop to
+// search from.
+std::optional<int> WriteTaggedCopy(const PlayOptions& options, Report& report) {
+    Source in = ReadSource(options.ogg);
+    CheckCarriesLoopTags(in.file);
+    CheckCopyPath(options.ogg, options.writeTags);
+    const OggLoopReading reading = ReadOggLoop(in.file, OggSound::kDecoded);
+    if (!ExplainTags(options.ogg, reading, false, report, "sourceTags").givesLoop) {
+        report.Text("nothing written: --suggest searches around a tagged loop, and the tags give "
+                    "none\n");
+        report.Finish();
+        return kNoLoop;
+    }
+    const LoopSuggestion suggestion = Suggest(options, reading, report);
+    const LoopTagsWritten written = WriteLoopTagsCopy(in.file, options.writeTags, suggestion.loopStart,
+                                                      suggestion.suggestedLength);
+    report.Text(LoopTagsWrittenText(written));
+    report.Set("written", LoopTagsWrittenJson(written));
+    return std::nullopt;
 }
 
 int ExplainOnly(const PlayOptions& options) {
     Report report(options.json);
-    const OggLoopReading reading = ReadOggLoop(ReadOggSource(options.tags).file);
+    const OggLoopReading reading = ReadOggLoop(ReadOggSource(options.tags).file, SoundNeeded(options));
     const bool loops = ExplainTags(options.tags, reading, true, report).givesLoop;
     if (loops && options.suggest) Suggest(options, reading, report);
     report.Finish();
@@ -189,17 +253,24 @@ int Render(const PlayOptions& options) {
     std::vector<std::optional<PcmFormat>> inputs;
     bool loopCutShort = false;
     if (options.FromOgg()) {
-        Source ogg = ReadOggSource(options.ogg);
+        CheckOutputsSpareInput(options, options.ogg);
+        if (options.WritesTags()) {
+            if (const std::optional<int> status = WriteTaggedCopy(options, report)) return *status;
+        }
+        const std::string& played = options.WritesTags() ? options.writeTags : options.ogg;
+        Source ogg = ReadOggSource(played);
         inputs.push_back(ogg.format);
         request.taggedOgg = std::move(ogg.file);
-        reading = ReadOggLoop(*request.taggedOgg);
-        const TagExplanation explanation = ExplainTags(options.ogg, *reading, false, report);
+        reading = ReadOggLoop(*request.taggedOgg, SoundNeeded(options));
+        const TagExplanation explanation = ExplainTags(played, *reading, false, report);
         if (!explanation.givesLoop) {
             report.Finish();
             return kNoLoop;
         }
         loopCutShort = explanation.loopCutShort;
     } else {
+        CheckOutputsSpareInput(options, options.intro);
+        CheckOutputsSpareInput(options, options.loop);
         Source intro = ReadSource(options.intro);
         Source loop = ReadSource(options.loop);
         inputs = {intro.format, loop.format};
@@ -263,7 +334,7 @@ int Render(const PlayOptions& options) {
         report.Set("joins", HeardJoinsJson(joins, heard));
         if (!options.picture.empty()) DrawJoins(options.picture, result, heard, joins, report);
     }
-    if (options.suggest) Suggest(options, *reading, report);
+    if (options.suggest && !options.WritesTags()) Suggest(options, *reading, report);
     if (loopCutShort) {
         report.Text("not as tagged: the loop heard ends where the module's sound ends, before the "
                     "loop the tags ask for (see the warnings)\n");

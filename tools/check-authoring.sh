@@ -163,6 +163,12 @@ case $4 in
     says 'comment 2 "LOOP_END=66150" is ignored'
     says 'write LOOPLENGTH=22050'
     says "no loop: the module keeps the whole sound as the intro"
+    # A time, as some editors write it, reads as the minutes.
+    sox -q -n -r 44100 -c 1 --comment "LOOPSTART=0:01.0" --add-comment "LOOPLENGTH=22050" \
+      "$dir/time.ogg" synth 2 sine 200-800 gain -6 || exit 1
+    run 3 --tags "$dir/time.ogg"
+    says '"LOOPSTART=0:01.0" looks like a time (minutes:seconds), but the module reads whole frames only'
+    says 'write LOOPSTART=44100'
     # Played, the same file is explained rather than failing obscurely.
     run 3 --ogg "$dir/near-miss.ogg" --out "$dir/heard.wav"
     says 'comment 1 "loopstart=44100" is ignored'
@@ -170,6 +176,11 @@ case $4 in
     run 3 --tags "$dir/near-miss.ogg" --json
     says '"givesLoop": false'
     says '"kind": "near-miss-name"'
+    # Options in any order: the file need not follow --tags.
+    run 3 --tags --json "$dir/near-miss.ogg"
+    says '"givesLoop": false'
+    run 0 "$dir/good.ogg" --json --tags
+    says '"givesLoop": true'
     ;;
   # An intro, then the same phrase three times, as authors often render a
   # loop; the loop is the first phrase, tagged a few frames too long or too
@@ -190,6 +201,55 @@ case $4 in
     # The file is left as it was.
     run 0 --tags "$dir/shifted.ogg"
     says "   2. LOOPLENGTH=21996"
+    ;;
+  # The suggested loop written into a copy with --write-tags: the copy reads
+  # back through --tags with the other comments kept, plays seamlessly
+  # through the module, and the input is left as it was. The copy is never
+  # written over the input, nor made of a file that cannot carry the tags.
+  write_tags)
+    sox -q -r 44100 -n -c 1 -b 16 "$dir/intro.wav" synth 10000s sine 330 gain -6 || exit 1
+    sox -q -r 44100 -c 3 -n -b 16 "$dir/phrase.wav" synth 22000s sine 300.6818 sine 441 \
+      sine 555.2591 remix 1,2,3 gain -9 || exit 1
+    sox -q "$dir/intro.wav" "$dir/phrase.wav" "$dir/phrase.wav" "$dir/phrase.wav" "$dir/all.wav" || exit 1
+    oggenc -Q -q 6 -c TITLE=Phrase -c LOOPSTART=10000 -c LOOPLENGTH=22007 -c loopstart=5 \
+      -c "ARTIST=Some One" -o "$dir/shifted.ogg" "$dir/all.wav" || exit 1
+    cp "$dir/shifted.ogg" "$dir/original.ogg" || exit 1
+    run 0 --ogg "$dir/shifted.ogg" --suggest --write-tags "$dir/fixed.ogg" --out "$dir/heard.wav" \
+      --picture "$dir/seam.png"
+    says "write LOOPSTART=10000 and LOOPLENGTH=22000"
+    never_says "(nothing was written to the file)"
+    says "wrote $dir/fixed.ogg: LOOPSTART=10000 LOOPLENGTH=22000; the 2 other comments kept, 3 loop tags replaced"
+    says "loop:  frames 10000 to 31999       22000 frames"
+    says "seamless: every heard byte is the intro once, then the loop"
+    says "loop -> loop at 0.726 s (heard frame 32000), then every 0.499 s (2 in this render): clean"
+    says "picture of the joins: $dir/seam.png"
+    run 0 --tags "$dir/fixed.ogg"
+    says "comments (4):"
+    says "LOOPSTART=10000                  taken: loop start 10000 frames"
+    says "LOOPLENGTH=22000                 taken: loop length 22000 frames"
+    says "TITLE=Phrase"
+    says "ARTIST=Some One"
+    run 0 --ogg "$dir/fixed.ogg" --out "$dir/heard-again.wav"
+    says "seamless: every heard byte"
+    # Options in any order, and the report as JSON.
+    run 0 --write-tags "$dir/fixed2.ogg" --suggest --out "$dir/heard.wav" --ogg --json "$dir/shifted.ogg"
+    says '"written": {'
+    says '"tags": "LOOPSTART=10000 LOOPLENGTH=22000"'
+    says '"seamless": true'
+    cmp -s "$dir/fixed.ogg" "$dir/fixed2.ogg" || { echo "FAILED: the two copies differ"; exit 1; }
+    # Refused: the input under its own name or another, and files that are
+    # not Ogg Vorbis.
+    for same in "$dir/shifted.ogg" "$dir/../write_tags/shifted.ogg"; do
+      run 1 --ogg "$dir/shifted.ogg" --suggest --write-tags "$same" --out "$dir/heard.wav"
+      says "will not write the tagged copy over its input"
+    done
+    run 1 --ogg "$dir/all.wav" --suggest --write-tags "$dir/x.ogg" --out "$dir/heard.wav"
+    says "cannot write loop tags into $dir/all.wav: it is a WAV file, and the module reads LOOPSTART= and LOOPLENGTH= only from the Vorbis comments of an Ogg Vorbis file"
+    run 1 --ogg "$(dirname "$0")/../tests/fixtures/tone-mono-22050.mp3" --suggest \
+      --write-tags "$dir/x.ogg" --out "$dir/heard.wav"
+    says "it is an MP3 file"
+    [ ! -e "$dir/x.ogg" ] || { echo "FAILED: a refused copy was written"; exit 1; }
+    cmp -s "$dir/shifted.ogg" "$dir/original.ogg" || { echo "FAILED: the input changed"; exit 1; }
     ;;
   *) echo "unknown case $4"; exit 1 ;;
 esac

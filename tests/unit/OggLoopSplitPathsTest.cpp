@@ -6,8 +6,6 @@
 // length differs from the announced one.
 #include <gtest/gtest.h>
 
-#include <ogg/ogg.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -25,6 +23,7 @@ namespace {
 
 using fixtures::EncodeTaggedOgg;
 using fixtures::Ramp;
+using fixtures::WithLastGranule;
 
 const char* PathName(SplitPath path) {
     switch (path) {
@@ -135,20 +134,6 @@ TEST(SplitOggPaths, EveryFuzzCorpusEntryAndEveryPrefixGivesTheSameImages) {
         }
     }
     EXPECT_GE(entries, 10);
-}
-
-// Sets the granule position of the last page and its checksum anew: the
-// stream then announces another length than it decodes to.
-std::vector<uint8_t> WithLastGranule(std::vector<uint8_t> bytes, int64_t delta) {
-    const std::vector<fixtures::Page> pages = fixtures::PagesOf(bytes);
-    const fixtures::Page last = pages.back();
-    uint8_t* header = bytes.data() + last.offset;
-    ogg_page page{header, static_cast<long>(27 + header[26]), header + 27 + header[26],
-                  static_cast<long>(last.length - 27 - header[26])};
-    const int64_t granule = ogg_page_granulepos(&page) + delta;
-    for (int i = 0; i < 8; ++i) header[6 + i] = static_cast<uint8_t>(static_cast<uint64_t>(granule) >> (8 * i));
-    ogg_page_checksum_set(&page);
-    return bytes;
 }
 
 TEST(SplitOggPaths, AnAnnouncedLengthThatDoesNotHoldFallsBackWithTheSameImages) {

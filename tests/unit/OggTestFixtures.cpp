@@ -157,6 +157,17 @@ std::vector<Page> PagesOf(const std::vector<uint8_t>& bytes) {
     return pages;
 }
 
+std::vector<uint8_t> WithLastGranule(std::vector<uint8_t> bytes, int64_t delta) {
+    const Page last = PagesOf(bytes).back();
+    uint8_t* header = bytes.data() + last.offset;
+    ogg_page page{header, static_cast<long>(27 + header[26]), header + 27 + header[26],
+                  static_cast<long>(last.length - 27 - header[26])};
+    const int64_t granule = ogg_page_granulepos(&page) + delta;
+    for (int i = 0; i < 8; ++i) header[6 + i] = static_cast<uint8_t>(static_cast<uint64_t>(granule) >> (8 * i));
+    ogg_page_checksum_set(&page);
+    return bytes;
+}
+
 std::vector<float> Ramp(uint16_t channels, uint32_t frames) {
     std::vector<float> out;
     out.reserve(static_cast<size_t>(frames) * channels);

@@ -47,6 +47,11 @@ struct Page {
 
 std::vector<Page> PagesOf(const std::vector<uint8_t>& bytes);
 
+// The image with the granule position of its last page moved by `delta`
+// and that page's checksum set anew: the stream then announces another
+// length than it decodes to.
+std::vector<uint8_t> WithLastGranule(std::vector<uint8_t> bytes, int64_t delta);
+
 // Ramp frames: a different value in every sample, so that a cut in the
 // wrong place shows.
 std::vector<float> Ramp(uint16_t channels, uint32_t frames);

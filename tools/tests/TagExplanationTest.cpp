@@ -22,7 +22,7 @@ constexpr uint32_t kFrames = 1000;
 TagExplanation ExplainFile(const std::vector<std::string>& comments, uint16_t channels = 1) {
     SoundFile file{"fixture.ogg", u"fixture", SoundType::kOgg,
                    fixtures::EncodeTaggedOgg(channels, kRate, fixtures::Ramp(channels, kFrames), comments)};
-    return ExplainLoopTags(ReadOggLoop(file).facts);
+    return ExplainLoopTags(ReadOggLoop(file, OggSound::kLengthOnly).facts);
 }
 
 std::vector<W> WarningsOf(const TagExplanation& explanation) {
@@ -61,6 +61,19 @@ TEST(ExplainLoopTags, SpellingsAndValues) {
         {{"LOOPSTART=10ms", "LOOPLENGTH=50"}, 10, 50, {W::kUnit}, "write LOOPSTART=441"},
         {{"LOOPSTART=100", "LOOPLENGTH=0.5 s"}, 100, 900, {W::kUnit, W::kLengthZero},
          "write LOOPLENGTH=22050"},
+        {{"LOOPSTART=0:10.0", "LOOPLENGTH=50"}, 1000, 0, {W::kTime, W::kStartZero},
+         "looks like a time (minutes:seconds), but the module reads whole frames only and stops "
+         "at the ':', reading 0. 0:10.0 is 441000 frames at 44100 Hz: write LOOPSTART=441000"},
+        {{"LOOPSTART=100", "LOOPLENGTH= 0:00,5 "}, 100, 900, {W::kTime, W::kLengthZero},
+         "reading 0. 0:00,5 is 22050 frames at 44100 Hz: write LOOPLENGTH=22050"},
+        {{"LOOPSTART=1:00:01", "LOOPLENGTH=50"}, 1, 50, {W::kTime},
+         "(hours:minutes:seconds), but the module reads whole frames only and stops at the ':', "
+         "reading 1. 1:00:01 is 158804100 frames"},
+        {{"LOOP_START=0:00.01", "LOOPLENGTH=50"}, 1000, 0, {W::kNearMissName, W::kNoStart},
+         "write LOOPSTART=441 (the value looks like a time, minutes:seconds"},
+        // Text with a ':' that is no time is only trailing text.
+        {{"LOOPSTART=100:x", "LOOPLENGTH=50"}, 100, 50, {W::kTrailingText}, "reads 100"},
+        {{"LOOPSTART=100:10:10:10", "LOOPLENGTH=50"}, 100, 50, {W::kTrailingText}, "reads 100"},
         {{"LOOPSTART=100abc", "LOOPLENGTH=50"}, 100, 50, {W::kTrailingText}, "reads 100"},
         {{"LOOPSTART=abc", "LOOPLENGTH=50"}, 1000, 0, {W::kNoNumber, W::kStartZero}, ""},
         {{"LOOPSTART=100", "LOOPSTART=abc", "LOOPLENGTH=50"}, 1000, 0,
@@ -161,7 +174,7 @@ TEST(ExplainLoopTags, ChainedFilesSayWhichLinksPlayAndWhetherTheTaggedLoopIsCutS
         }
         bytes.insert(bytes.end(), second.begin(), second.end());
         const TagExplanation explanation =
-            ExplainLoopTags(ReadOggLoop({"chain.ogg", u"chain", SoundType::kOgg, bytes}).facts);
+            ExplainLoopTags(ReadOggLoop({"chain.ogg", u"chain", SoundType::kOgg, bytes}, OggSound::kLengthOnly).facts);
         EXPECT_EQ(explanation.facts.frames, c.frames);
         EXPECT_EQ(explanation.facts.links.size(), 2u);
         EXPECT_EQ(WarningsOf(explanation), c.warnings) << AllWarnings(explanation);

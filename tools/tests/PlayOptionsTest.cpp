@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/PlayOptions.h"
+#include "tools/ToolError.h"
+
+namespace play {
+namespace {
+
+PlayOptions Parse(const std::vector<const char*>& arguments) {
+    return ParsePlayOptions(static_cast<int>(arguments.size()), arguments.data());
+}
+
+// The message of the refusal of `arguments`, or "" when they are taken.
+std::string Refusal(const std::vector<const char*>& arguments) {
+    try {
+        Parse(arguments);
+    } catch (const ToolError& error) {
+        return error.what();
+    }
+    return "";
+}
+
+std::string Joined(const std::vector<const char*>& arguments) {
+    std::string line;
+    for (const char* argument : arguments) line += std::string(" ") + argument;
+    return line;
+}
+
+TEST(ParsePlayOptions, TakesFlagsAndOptionsInAnyOrder) {
+    const struct {
+        std::vector<const char*> arguments;
+        std::string tags, ogg, out, writeTags;
+        bool json, suggest;
+        double searchMs;
+    } cases[] = {
+        {{"--tags", "a.ogg", "--json"}, "a.ogg", "", "", "", true, false, 10},
+        {{"--tags", "--json", "a.ogg"}, "a.ogg", "", "", "", true, false, 10},
+        {{"--json", "a.ogg", "--tags"}, "a.ogg", "", "", "", true, false, 10},
+        {{"a.ogg", "--suggest", "--tags", "--search-ms", "5"}, "a.ogg", "", "", "", false, true, 5},
+        {{"--tags", "--suggest", "--search-ms", "5", "a.ogg"}, "a.ogg", "", "", "", false, true, 5},
+        {{"--ogg", "--out", "h.wav", "a.ogg"}, "", "a.ogg", "h.wav", "", false, false, 10},
+        {{"a.ogg", "--out", "h.wav", "--ogg", "--json"}, "", "a.ogg", "h.wav", "", true, false, 10},
+        {{"--out", "h.wav", "--ogg", "a.ogg", "--suggest"}, "", "a.ogg", "h.wav", "", false, true, 10},
+        {{"--write-tags", "b.ogg", "--ogg", "--suggest", "a.ogg", "--out", "h.wav"}, "", "a.ogg",
+         "h.wav", "b.ogg", false, true, 10},
+        // A file whose name begins with one '-' is still the value of --tags.
+        {{"--tags", "-a.ogg"}, "-a.ogg", "", "", "", false, false, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Joined(c.arguments));
+        const PlayOptions options = Parse(c.arguments);
+        EXPECT_EQ(options.tags, c.tags);
+        EXPECT_EQ(options.ogg, c.ogg);
+        EXPECT_EQ(options.out, c.out);
+        EXPECT_EQ(options.writeTags, c.writeTags);
+        EXPECT_EQ(options.json, c.json);
+        EXPECT_EQ(options.suggest, c.suggest);
+        EXPECT_EQ(options.searchMs, c.searchMs);
+    }
+}
+
+TEST(ParsePlayOptions, RefusesWhatCannotBeMeant) {
+    const struct {
+        std::vector<const char*> arguments;
+        const char* message;
+    } cases[] = {
+        {{"--tags"}, "--tags needs a value"},
+        {{"--tags", "--json"}, "--tags needs a value"},
+        {{"--ogg", "--out", "h.wav"}, "--ogg needs a value"},
+        {{"--tags", "a.ogg", "b.ogg"}, "unexpected argument \"b.ogg\""},
+        {{"--tags", "--json", "a.ogg", "b.ogg"}, "unexpected argument \"b.ogg\""},
+        {{"a.ogg", "--out", "h.wav"}, "unexpected argument \"a.ogg\""},
+        {{"--tags", "a.ogg", "--bogus"}, "unknown option \"--bogus\""},
+        {{"--tags", "--bogus", "a.ogg"}, "unknown option \"--bogus\""},
+        // An option that takes a value takes the next argument, whatever it is.
+        {{"--tags", "a.ogg", "--search-ms", "--json"}, "--search-ms needs a number, not \"--json\""},
+        {{"--tags", "a.ogg", "--out"}, "--out needs a value"},
+        {{"--tags", "--ogg", "a.ogg"}, "--tags explains one file: give it alone"},
+        {{"--tags", "a.ogg", "--out", "h.wav"}, "--tags renders nothing: --out and --picture need --ogg"},
+        {{"--ogg", "a.ogg"}, "--out names the WAV file to write"},
+        {{"--ogg", "a.ogg", "--out", "h.wav", "--write-tags"}, "--write-tags needs a value"},
+        {{"--ogg", "a.ogg", "--out", "h.wav", "--write-tags", "b.ogg"},
+         "--write-tags writes the loop that --suggest finds: give --suggest too"},
+        {{"--tags", "a.ogg", "--suggest", "--write-tags", "b.ogg"},
+         "--write-tags writes into a copy of the file it plays: give the Ogg file with --ogg, and "
+         "--out for what is heard"},
+        {{"--intro", "i.wav", "--loop", "l.wav", "--out", "h.wav", "--suggest", "--write-tags", "b.ogg"},
+         "--write-tags writes into a copy of the file it plays: give the Ogg file with --ogg, and "
+         "--out for what is heard"},
+        {{"--ogg", "a.ogg", "--suggest", "--write-tags", "b.ogg"},
+         "--write-tags plays the copy it writes: --out names the WAV file of what is heard"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Refusal(c.arguments), c.message) << Joined(c.arguments);
+    }
+}
+
+TEST(ParsePlayOptions, HelpNeedsNothingElse) {
+    EXPECT_TRUE(Parse({"--tags", "--help"}).help);
+    EXPECT_TRUE(Parse({"-h"}).help);
+}
+
+}  // namespace
+}  // namespace play
