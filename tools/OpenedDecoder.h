@@ -1,6 +1,6 @@
 // A decoder of the simulated host opened on a sound file's bytes, as the
 // host opens one to convert a sample; the tool reads formats and lengths
-// through it.
+// through it, and the whole PCM where it searches a track (WholeTrack.h).
 #pragma once
 
 #include "host/HostRuntime.h"
@@ -48,6 +48,20 @@ public:
     // opened decoder.
     const tornello::HostFormatRecord& Format() const { return decoder_->streamFormat; }
     uint32_t DataSize() const { return decoder_->GetDataSize(); }
+
+    // PCM in the stream's format, or, once SetOutputFormat has named one, as
+    // the host converts it to that format; 0 at the end.
+    void SetOutputFormat(const tornello::HostFormatRecord& format) { decoder_->SetOutputFormat(&format); }
+    uint32_t Read(void* buffer, uint32_t size) {
+        uint32_t read = 0;
+        if (decoder_->Read(buffer, size, &read) == 0) return 0;
+        return read;
+    }
+    uint32_t ReadConverted(void* buffer, uint32_t size) {
+        uint32_t read = 0;
+        if (tornello::HostDecoderReadConverted(decoder_, buffer, size, &read) == 0) return 0;
+        return read;
+    }
 
 private:
     tornello::HostSoundDecoder* decoder_ = nullptr;

@@ -41,9 +41,16 @@ void TakeBareFile(std::vector<std::string_view>& bare, bool given, std::string& 
     bare.erase(bare.begin());
 }
 
-// --write-tags writes the loop that --suggest finds into a copy of the --ogg
-// file and plays the copy as --ogg plays a file.
+// --write-tags writes the loop that --suggest or --find-loop finds into a
+// copy of the file and plays the copy as --ogg plays a file.
 void CheckTagWriting(const PlayOptions& options, bool pair) {
+    if (options.FindsLoop()) {
+        if (options.out.empty()) {
+            throw ToolError("--write-tags plays the copy it writes: --out names the WAV file of "
+                            "what is heard");
+        }
+        return;
+    }
     if (pair || options.TagsOnly()) {
         throw ToolError("--write-tags writes into a copy of the file it plays: give the Ogg file "
                         "with --ogg, and --out for what is heard");
@@ -57,6 +64,23 @@ void CheckTagWriting(const PlayOptions& options, bool pair) {
     }
 }
 
+// --find-loop searches one file, and renders only the copy that --write-tags
+// writes.
+void CheckLoopFinding(const PlayOptions& options, bool pair) {
+    if (pair || options.FromOgg() || options.TagsOnly()) {
+        throw ToolError("--find-loop searches one file: give no --ogg, --tags, --intro or --loop "
+                        "with it");
+    }
+    if (options.suggest) {
+        throw ToolError("--find-loop finds the loop itself; --suggest searches around a tagged "
+                        "loop: give one of them");
+    }
+    if (!options.WritesTags() && (!options.out.empty() || !options.picture.empty())) {
+        throw ToolError("--find-loop plays only the copy that --write-tags writes: --out and "
+                        "--picture need --write-tags");
+    }
+}
+
 }  // namespace
 
 const char* PlayUsage() {
@@ -64,6 +88,8 @@ const char* PlayUsage() {
            "       tornello-play --ogg TAGGED.ogg --out HEARD.wav [options]\n"
            "       tornello-play --tags TAGGED.ogg [--suggest] [--json]\n"
            "       tornello-play --ogg IN.ogg --suggest --write-tags C.ogg --out HEARD.wav\n"
+           "       tornello-play --find-loop MUSIC [--json]\n"
+           "       tornello-play --find-loop IN.ogg --write-tags C.ogg --out HEARD.wav\n"
            "\n"
            "Plays an intro and a loop (WAV, Ogg Vorbis or MP3), or one Ogg Vorbis file\n"
            "with LOOPSTART= and LOOPLENGTH= tags, through the module in the simulated\n"
@@ -71,6 +97,9 @@ const char* PlayUsage() {
            "intro once and then the loop without a gap. Then it scores each join the\n"
            "listener hears: clean, may click, or clicks.\n"
            "--tags only explains how the module reads a file's loop tags.\n"
+           "--find-loop searches untagged music (WAV, Ogg Vorbis or MP3) for where it\n"
+           "starts to repeat itself and prints the best loops with their tags; with\n"
+           "--write-tags it writes the best into a copy (Ogg Vorbis) and plays that.\n"
            "Options go in any order; the file of --ogg or --tags may also come later,\n"
            "on its own (--tags --json TAGGED.ogg).\n"
            "\n"
@@ -78,9 +107,9 @@ const char* PlayUsage() {
            "  --picture P    draws each join, heard against ideal, to the PNG file P\n"
            "  --suggest      searches around the loop's end for the loop length that\n"
            "                 joins best (tagged Ogg files); writes nothing to the file\n"
-           "  --write-tags C writes the loop that --suggest finds as LOOPSTART= and\n"
-           "                 LOOPLENGTH= into C, a copy of the --ogg file (its other\n"
-           "                 comments and its audio kept), and plays C instead\n"
+           "  --write-tags C writes the loop that --suggest or --find-loop finds as\n"
+           "                 LOOPSTART= and LOOPLENGTH= into C, a copy of the file (its\n"
+           "                 other comments and its audio kept), and plays C instead\n"
            "  --search-ms M  how far around the loop's end to search (default 10)\n"
            "  --json         prints the report as JSON\n"
            "  --loops N      plays of the merged sample, the first carrying the intro;\n"
@@ -90,14 +119,15 @@ const char* PlayUsage() {
            "  --channel C    host channel to play on (default 1)\n"
            "\n"
            "exit status: 0 seamless (or, with --tags, the tags give a loop), 2 heard\n"
-           "stream differs, 3 the tags give no loop, 1 any other failure\n";
+           "stream differs, 3 the tags give no loop (--find-loop: no loop found), 1 any\n"
+           "other failure\n";
 }
 
 PlayOptions ParsePlayOptions(int argc, const char* const* argv) {
     PlayOptions options;
     // --tags and --ogg name their file right after them, or leave it to the
     // one bare argument, which may stand anywhere.
-    bool tagsGiven = false, oggGiven = false;
+    bool tagsGiven = false, oggGiven = false, findGiven = false;
     std::vector<std::string_view> bare;
     for (int i = 0; i < argc; ++i) {
         const std::string_view option = argv[i];
@@ -109,10 +139,11 @@ PlayOptions ParsePlayOptions(int argc, const char* const* argv) {
             (option == "--json" ? options.json : options.suggest) = true;
             continue;
         }
-        if (option == "--tags" || option == "--ogg") {
-            (option == "--tags" ? tagsGiven : oggGiven) = true;
+        if (option == "--tags" || option == "--ogg" || option == "--find-loop") {
+            const bool tags = option == "--tags", ogg = option == "--ogg";
+            (tags ? tagsGiven : ogg ? oggGiven : findGiven) = true;
             if (i + 1 < argc && !LooksLikeOption(argv[i + 1])) {
-                (option == "--tags" ? options.tags : options.ogg) = argv[++i];
+                (tags ? options.tags : ogg ? options.ogg : options.findLoop) = argv[++i];
             }
             continue;
         }
@@ -160,10 +191,20 @@ PlayOptions ParsePlayOptions(int argc, const char* const* argv) {
     }
     if (options.help) return options;
     if (tagsGiven && oggGiven) throw ToolError("--tags explains one file: give it alone");
+    if (findGiven && (tagsGiven || oggGiven)) {
+        throw ToolError("--find-loop searches one file: give no --ogg, --tags, --intro or --loop "
+                        "with it");
+    }
     TakeBareFile(bare, tagsGiven, options.tags, "--tags");
     TakeBareFile(bare, oggGiven, options.ogg, "--ogg");
+    TakeBareFile(bare, findGiven, options.findLoop, "--find-loop");
     if (!bare.empty()) throw ToolError("unexpected argument \"" + std::string(bare.front()) + "\"");
     const bool pair = !options.intro.empty() || !options.loop.empty();
+    if (options.FindsLoop()) {
+        CheckLoopFinding(options, pair);
+        if (options.WritesTags()) CheckTagWriting(options, pair);
+        return options;
+    }
     if (options.WritesTags()) CheckTagWriting(options, pair);
     if (options.TagsOnly()) {
         if (pair || options.FromOgg()) throw ToolError("--tags explains one file: give it alone");

@@ -11,6 +11,7 @@ struct PlayOptions {
     std::string intro, loop;  // a pair of samples ...
     std::string ogg;          // ... or one loop-tagged Ogg Vorbis file
     std::string tags;         // an Ogg file whose loop tags are explained, not played
+    std::string findLoop;     // untagged music searched for its loop
     std::string out;
     std::string picture;      // PNG of the joins, when asked for
     std::string writeTags;    // a copy of the Ogg file with the loop found, then played
@@ -24,6 +25,7 @@ struct PlayOptions {
 
     bool FromOgg() const { return !ogg.empty(); }
     bool TagsOnly() const { return !tags.empty(); }
+    bool FindsLoop() const { return !findLoop.empty(); }
     bool WritesTags() const { return !writeTags.empty(); }
 };
 

@@ -21,7 +21,9 @@ Json FormatJson(const PcmFormat& format) {
         .Set("float", format.floating);
 }
 
-Json ScoreJson(const JoinScore& s) {
+}  // namespace
+
+Json JoinScoreJson(const JoinScore& s) {
     return Json::MakeObject()
         .Set("verdict", VerdictName(s.verdict))
         .Set("score", s.score)
@@ -35,8 +37,6 @@ Json ScoreJson(const JoinScore& s) {
         .Set("onsetDb", s.onset.afterDb - s.onset.beforeDb)
         .Set("broadbandIsAttack", s.broadbandIsAttack);
 }
-
-}  // namespace
 
 Json TagExplanationJson(const TagExplanation& explanation, const std::string& path) {
     const OggTagFacts& f = explanation.facts;
@@ -114,7 +114,7 @@ Json HeardJoinsJson(const std::vector<HeardJoin>& joins, const Pcm16& heard) {
                          .Set("byte", join.frame * heard.channels * 2)
                          .Set("times", join.times);
         if (join.kind == JoinKind::kLoopToLoop) entry.Set("everyFrames", join.every);
-        entry.Set("score", ScoreJson(join.score));
+        entry.Set("score", JoinScoreJson(join.score));
         array.Push(std::move(entry));
     }
     return array;
@@ -131,8 +131,8 @@ Json LoopSuggestionJson(const LoopSuggestion& s, uint32_t rate, double searchMs)
                          " LOOPLENGTH=" + std::to_string(s.suggestedLength))
         .Set("currentMismatch", s.currentMismatch)
         .Set("suggestedMismatch", s.suggestedMismatch)
-        .Set("currentJoin", ScoreJson(s.currentJoin))
-        .Set("suggestedJoin", ScoreJson(s.suggestedJoin));
+        .Set("currentJoin", JoinScoreJson(s.currentJoin))
+        .Set("suggestedJoin", JoinScoreJson(s.suggestedJoin));
 }
 
 }  // namespace play

@@ -12,6 +12,8 @@
 
 namespace play {
 
+// A join's verdict, score and what the score was measured from.
+Json JoinScoreJson(const JoinScore& score);
 Json TagExplanationJson(const TagExplanation& explanation, const std::string& path);
 Json SourceFormatsJson(const SourceFormats& formats);
 Json SeamReportJson(const SeamReport& report);

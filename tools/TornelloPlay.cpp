@@ -4,6 +4,8 @@
 // scores each join, and on request draws the joins and suggests a better
 // loop length, which --write-tags writes into a copy of the file before it
 // plays the copy. --tags only explains how the module reads a file's tags.
+// --find-loop searches untagged music for its loop, and with --write-tags
+// writes the best one found into a copy and plays that.
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -14,9 +16,11 @@
 #include <vector>
 
 #include "tools/Audition.h"
+#include "tools/FoundLoopsReport.h"
 #include "tools/HeardJoins.h"
 #include "tools/IdealSamples.h"
 #include "tools/Json.h"
+#include "tools/LoopFinder.h"
 #include "tools/LoopSuggestion.h"
 #include "tools/LoopTagWriter.h"
 #include "tools/LoopTagsWrittenReport.h"
@@ -31,6 +35,7 @@
 #include "tools/TagExplanationText.h"
 #include "tools/ToolError.h"
 #include "tools/WavWriter.h"
+#include "tools/WholeTrack.h"
 
 namespace play {
 namespace {
@@ -39,7 +44,8 @@ namespace {
 constexpr int kHeardDiffers = 2;
 constexpr int kNoLoop = 3;
 
-// Renders longer than this report their progress.
+// Renders longer than this, and searches of tracks longer than this, report
+// their progress.
 constexpr uint64_t kProgressFromMs = 20000;
 
 // The report goes out as text, part by part as it is found, or as one JSON
@@ -196,6 +202,58 @@ int ExplainOnly(const PlayOptions& options) {
     return loops ? 0 : kNoLoop;
 }
 
+// The loop search of a long track tells its progress on standard error, a
+// line at each tenth of the way and at each new stage.
+LoopSearch SearchForLoops(const Pcm16& track) {
+    if (track.Seconds(track.Frames()) * 1000 < kProgressFromMs) return FindLoops(track);
+    int shownTenth = -1;
+    std::string shownStage;
+    return FindLoops(track, [&](const char* stage, double done) {
+        const int tenth = static_cast<int>(done * 10);
+        if (tenth == shownTenth && shownStage == stage) return;
+        shownTenth = tenth;
+        shownStage = stage;
+        std::fprintf(stderr, "searching: %3.0f%% (%s)\n", done * 100, stage);
+    });
+}
+
+// Decodes the --find-loop file whole, searches it and reports the loops found.
+LoopSearch ReportFoundLoops(const PlayOptions& options, const SoundFile& file, Report& report) {
+    const Pcm16 track = DecodeWholeTrack(file);
+    LoopSearch search = SearchForLoops(track);
+    report.Text(FoundLoopsText(search, track, options.findLoop));
+    report.Set("loopSearch", FoundLoopsJson(search, track, options.findLoop));
+    return search;
+}
+
+int FindLoopOnly(const PlayOptions& options) {
+    Report report(options.json);
+    const Source source = ReadSource(options.findLoop);
+    const LoopSearch search = ReportFoundLoops(options, source.file, report);
+    report.Finish();
+    return search.candidates.empty() ? kNoLoop : 0;
+}
+
+// --find-loop with --write-tags: writes the best loop found into the copy,
+// which is played after. The exit status when nothing was written because
+// no loop was found.
+std::optional<int> WriteFoundLoopCopy(const PlayOptions& options, Report& report) {
+    Source in = ReadSource(options.findLoop);
+    CheckCarriesLoopTags(in.file);
+    CheckCopyPath(options.findLoop, options.writeTags);
+    const LoopSearch search = ReportFoundLoops(options, in.file, report);
+    if (search.candidates.empty()) {
+        report.Text("nothing written: no loop was found to write\n");
+        report.Finish();
+        return kNoLoop;
+    }
+    const LoopCandidate& best = search.candidates.front();
+    const LoopTagsWritten written = WriteLoopTagsCopy(in.file, options.writeTags, best.start, best.length);
+    report.Text(LoopTagsWrittenText(written));
+    report.Set("written", LoopTagsWrittenJson(written));
+    return std::nullopt;
+}
+
 PcmFormat FormatOf(const simhost::PcmLayout& layout) {
     return {layout.channels, layout.sampleRate, layout.bitsPerSample, false};
 }
@@ -252,10 +310,12 @@ int Render(const PlayOptions& options) {
     std::optional<OggLoopReading> reading;
     std::vector<std::optional<PcmFormat>> inputs;
     bool loopCutShort = false;
-    if (options.FromOgg()) {
-        CheckOutputsSpareInput(options, options.ogg);
+    if (options.FromOgg() || options.FindsLoop()) {
+        CheckOutputsSpareInput(options, options.FindsLoop() ? options.findLoop : options.ogg);
         if (options.WritesTags()) {
-            if (const std::optional<int> status = WriteTaggedCopy(options, report)) return *status;
+            const std::optional<int> status = options.FindsLoop() ? WriteFoundLoopCopy(options, report)
+                                                                  : WriteTaggedCopy(options, report);
+            if (status) return *status;
         }
         const std::string& played = options.WritesTags() ? options.writeTags : options.ogg;
         Source ogg = ReadOggSource(played);
@@ -353,7 +413,9 @@ int main(int argc, char** argv) {
             std::fputs(play::PlayUsage(), stdout);
             return 0;
         }
-        return options.TagsOnly() ? play::ExplainOnly(options) : play::Render(options);
+        if (options.TagsOnly()) return play::ExplainOnly(options);
+        if (options.FindsLoop() && !options.WritesTags()) return play::FindLoopOnly(options);
+        return play::Render(options);
     } catch (const play::ToolError& error) {
         std::fprintf(stderr, "tornello-play: %s\n", error.what());
         if (argc <= 1) std::fputs(play::PlayUsage(), stderr);

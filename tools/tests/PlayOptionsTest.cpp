@@ -92,9 +92,46 @@ TEST(ParsePlayOptions, RefusesWhatCannotBeMeant) {
          "--out for what is heard"},
         {{"--ogg", "a.ogg", "--suggest", "--write-tags", "b.ogg"},
          "--write-tags plays the copy it writes: --out names the WAV file of what is heard"},
+        {{"--find-loop"}, "--find-loop needs a value"},
+        {{"--find-loop", "a.ogg", "b.ogg"}, "unexpected argument \"b.ogg\""},
+        {{"--find-loop", "a.ogg", "--ogg", "b.ogg", "--out", "h.wav"},
+         "--find-loop searches one file: give no --ogg, --tags, --intro or --loop with it"},
+        {{"--find-loop", "a.ogg", "--intro", "i.wav", "--loop", "l.wav"},
+         "--find-loop searches one file: give no --ogg, --tags, --intro or --loop with it"},
+        {{"--find-loop", "a.ogg", "--suggest"},
+         "--find-loop finds the loop itself; --suggest searches around a tagged loop: give one of "
+         "them"},
+        {{"--find-loop", "a.ogg", "--out", "h.wav"},
+         "--find-loop plays only the copy that --write-tags writes: --out and --picture need "
+         "--write-tags"},
+        {{"--find-loop", "a.ogg", "--write-tags", "b.ogg"},
+         "--write-tags plays the copy it writes: --out names the WAV file of what is heard"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Refusal(c.arguments), c.message) << Joined(c.arguments);
+    }
+}
+
+TEST(ParsePlayOptions, TakesTheFileToSearchForItsLoopInAnyOrder) {
+    const struct {
+        std::vector<const char*> arguments;
+        std::string findLoop, out, writeTags;
+        bool json;
+    } cases[] = {
+        {{"--find-loop", "a.ogg"}, "a.ogg", "", "", false},
+        {{"--find-loop", "--json", "a.mp3"}, "a.mp3", "", "", true},
+        {{"a.wav", "--json", "--find-loop"}, "a.wav", "", "", true},
+        {{"--write-tags", "b.ogg", "--find-loop", "--out", "h.wav", "a.ogg"}, "a.ogg", "h.wav",
+         "b.ogg", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Joined(c.arguments));
+        const PlayOptions options = Parse(c.arguments);
+        EXPECT_EQ(options.findLoop, c.findLoop);
+        EXPECT_EQ(options.out, c.out);
+        EXPECT_EQ(options.writeTags, c.writeTags);
+        EXPECT_EQ(options.json, c.json);
+        EXPECT_TRUE(options.tags.empty() && options.ogg.empty());
     }
 }
 
