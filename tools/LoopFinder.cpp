@@ -20,6 +20,9 @@ constexpr size_t kNominated = 8;
 constexpr double kRunLeeway = 0.75;
 // Loops whose lengths differ by less than this are the same loop.
 constexpr double kSameLoopSeconds = 0.002;
+// Starts this close are the same place in the music (a lossy decode may
+// shift where a repetition is found to begin).
+constexpr double kSameStartSeconds = 0.05;
 // The rank's factors for an edge off the beat and for a join that may
 // click or clicks.
 constexpr double kOffBeat = 0.85;
@@ -106,6 +109,36 @@ std::optional<LoopCandidate> Examine(const Pcm16& track, std::span<const float> 
     return c;
 }
 
+// A section played four times also repeats as two plays of it: the loop
+// twice as long replays as much, and the preference for long loops would
+// put it first. A candidate that is a whole number of plays of a shorter
+// one, from about the same start and with a join no worse, is that shorter
+// loop played more than once: the shorter one goes first.
+void PreferTheLoopOverItsRepeats(std::vector<LoopCandidate>& candidates, uint32_t rate) {
+    const uint64_t near = Frames(kSameStartSeconds, rate);
+    const uint64_t same = Frames(kSameLoopSeconds, rate);
+    auto repeats = [&](const LoopCandidate& longer, const LoopCandidate& shorter) {
+        if (shorter.length == 0 || longer.length <= shorter.length) return false;
+        const uint64_t plays = (longer.length + shorter.length / 2) / shorter.length;
+        const uint64_t whole = plays * shorter.length;
+        const uint64_t off = whole > longer.length ? whole - longer.length : longer.length - whole;
+        const uint64_t apart = longer.start > shorter.start ? longer.start - shorter.start
+                                                            : shorter.start - longer.start;
+        return plays >= 2 && off <= same * plays && apart <= near &&
+               shorter.loopJoin.verdict <= longer.loopJoin.verdict;
+    };
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        for (size_t j = i + 1; j < candidates.size(); ++j) {
+            if (repeats(candidates[i], candidates[j])) {
+                const LoopCandidate shorter = candidates[j];
+                candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(j));
+                candidates.insert(candidates.begin() + static_cast<std::ptrdiff_t>(i), shorter);
+                j = i;  // look again from the one moved ahead
+            }
+        }
+    }
+}
+
 }  // namespace
 
 LoopSearch FindLoops(const Pcm16& track, const LoopSearchProgress& progress) {
@@ -141,6 +174,7 @@ LoopSearch FindLoops(const Pcm16& track, const LoopSearchProgress& progress) {
         });
         if (!known) search.candidates.push_back(c);
     }
+    PreferTheLoopOverItsRepeats(search.candidates, rate);
     Report(waveform, 1);
     return search;
 }

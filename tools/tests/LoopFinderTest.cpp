@@ -18,16 +18,19 @@ using signals::Bars;
 using signals::Groove;
 using signals::Joined;
 
-// An intro, then the same loop three times.
+// An intro, then the same loop played `plays` times.
 struct LoopedTrack {
     Pcm16 sound;
     uint64_t introFrames = 0;
     uint64_t loopFrames = 0;
 };
 
-LoopedTrack MakeLoopedTrack(const Groove& groove, uint32_t introBars, uint32_t loopBars) {
+LoopedTrack MakeLoopedTrack(const Groove& groove, uint32_t introBars, uint32_t loopBars,
+                            uint32_t plays = 3) {
     const Pcm16 intro = Bars(groove, introBars, 100), loop = Bars(groove, loopBars, 200);
-    return {Joined(Joined(Joined(intro, loop), loop), loop), intro.Frames(), loop.Frames()};
+    Pcm16 sound = intro;
+    for (uint32_t play = 0; play < plays; ++play) sound = Joined(sound, loop);
+    return {sound, intro.Frames(), loop.Frames()};
 }
 
 // The sound encoded as Ogg Vorbis and decoded again, as an author's file
@@ -66,6 +69,7 @@ struct FoundCase {
     // start the loop: where the codec's noise lets it find the start no
     // closer than that.
     uint64_t startSlack;
+    uint32_t plays = 3;  // of the loop, after the intro
 };
 
 TEST(FindLoops, FindsTheLoopThatATrackRepeats) {
@@ -74,10 +78,13 @@ TEST(FindLoops, FindsTheLoopThatATrackRepeats) {
         {"48 kHz stereo", {48000, 2, 123}, 2, false, 2},
         {"22.05 kHz mono without intro", {22050, 1, 97}, 0, false, 2},
         {"44.1 kHz stereo through Ogg Vorbis", {44100, 2, 128}, 2, true, 1024},
+        // Two plays of the loop are then heard again whole too: still the
+        // loop itself comes first.
+        {"44.1 kHz stereo, the loop four times", {44100, 2, 128}, 2, false, 2, 4},
     };
     for (const FoundCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const LoopedTrack track = MakeLoopedTrack(c.groove, c.introBars, 4);
+        const LoopedTrack track = MakeLoopedTrack(c.groove, c.introBars, 4, c.plays);
         const Pcm16 sound = c.throughVorbis ? ThroughVorbis(track.sound) : track.sound;
         const LoopSearch search = FindLoops(sound);
         ASSERT_FALSE(search.candidates.empty());
@@ -107,10 +114,15 @@ TEST(FindLoops, FindsTheLoopThatATrackRepeats) {
             EXPECT_EQ(best.introJoin->verdict, SeamVerdict::kClean);
         }
 
-        // Twice the loop repeats too, but only half of it is heard again.
+        // Twice the loop repeats too: it ranks lower (only part of it is
+        // heard again), or it is the loop played twice, which goes after it.
         for (size_t i = 1; i < search.candidates.size(); ++i) {
-            EXPECT_LT(search.candidates[i].rank, best.rank);
-            EXPECT_GT(std::llabs(int64_t(search.candidates[i].length) - int64_t(best.length)), 2);
+            const LoopCandidate& other = search.candidates[i];
+            const uint64_t rest = other.length % best.length;
+            const bool plays =
+                other.length > best.length && std::min(rest, best.length - rest) <= 4;
+            EXPECT_TRUE(other.rank < best.rank || plays) << other.length;
+            EXPECT_GT(std::llabs(int64_t(other.length) - int64_t(best.length)), 2);
         }
     }
 }
