@@ -22,8 +22,11 @@ struct RepeatRun {
 
 // Two frames resemble each other where their cosine, averaged over
 // kResemblanceSeconds, is at least kResemblance: the same music played
-// again stays well above it, unrelated sound and noise near 0.
-inline constexpr double kResemblance = 0.6;
+// again stays above it, even through a lossy codec, unrelated sound and
+// noise near 0. Bars that share only their drums and hi-hats reach 0.6 to
+// 0.8: a lower bar would let such lags crowd the loop out of the few that
+// the waveform checks.
+inline constexpr double kResemblance = 0.85;
 inline constexpr double kResemblanceSeconds = 0.5;
 
 // Lags from `shortestLag` up to where a run of `shortestRun` still fits;

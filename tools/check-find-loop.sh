@@ -53,16 +53,18 @@ track() {
   oggenc -Q -q 5 -c TITLE=Bars -o "$dir/track.ogg" "$dir/track.wav" || exit 1
 }
 
-# found_loop FILE SLACK: the best loop's length is the loop's to two frames,
-# and it starts where the repetition starts, no more than two frames early
-# nor more than SLACK frames late (where a lossy codec blurs an attack the
-# search finds the start no closer than that).
+# found_loop FILE SLACK [EARLY]: the best loop's length is the loop's to two
+# frames, and it starts where the repetition starts, no more than EARLY
+# frames early (2 unless given: where the intro's last frames equal the
+# loop's last ones, those repeat too) nor more than SLACK frames late (where
+# a lossy codec blurs an attack the search finds the start no closer).
 found_loop() {
+  early=${3:-2}
   tags=$(echo "$output" | grep -m1 "tags: LOOPSTART=") || { echo "FAILED: no tags printed"; exit 1; }
   start=$(echo "$tags" | sed 's/.*LOOPSTART=\([0-9]*\).*/\1/')
   length=$(echo "$tags" | sed 's/.*LOOPLENGTH=\([0-9]*\).*/\1/')
-  if [ "$start" -lt $((intro_frames - 2)) ] || [ "$start" -gt $((intro_frames + $2)) ]; then
-    echo "FAILED: $1: loop start $start, expected $intro_frames (-2, +$2)"; exit 1
+  if [ "$start" -lt $((intro_frames - early)) ] || [ "$start" -gt $((intro_frames + $2)) ]; then
+    echo "FAILED: $1: loop start $start, expected $intro_frames (-$early, +$2)"; exit 1
   fi
   if [ "$length" -lt $((loop_frames - 2)) ] || [ "$length" -gt $((loop_frames + 2)) ]; then
     echo "FAILED: $1: loop length $length, expected $loop_frames (+-2)"; exit 1
@@ -86,6 +88,30 @@ case $3 in
     done
     # A 28 s track is long enough to show the search's progress.
     grep -qF "searching: 100% (waveform)" "$dir/stderr" || { echo "FAILED: no progress"; exit 1; }
+    ;;
+  # A loop whose own bars come back inside it (D C F E D E), at 48 kHz,
+  # with a tremolo on the chords and hi-hats over the kick: lags of a few
+  # bars sound alike for a while, and must not crowd out the loop itself.
+  inner_repeats)
+    for chord in "A 220 277 330" "B 196 247 294" "C 175 220 262" "D 165 208 247" \
+                 "E 147 185 220" "F 131 165 196"; do
+      set -- $chord
+      sox -q -n -r 48000 -c 1 -b 16 "$dir/chord.wav" synth 2 sine "$2" sine "$3" sine "$4" \
+        remix 1,2,3 tremolo 2 30 gain -10 || exit 1
+      sox -q -n -r 48000 -c 1 -b 16 "$dir/kick.wav" synth 0.5 sine 60-40 fade 0 0.5 0.45 \
+        gain -6 repeat 3 || exit 1
+      sox -q -R -n -r 48000 -c 1 -b 16 "$dir/hat.wav" synth 0.25 whitenoise highpass 7000 \
+        fade 0 0.25 0.2 gain -24 repeat 7 || exit 1
+      sox -q -m "$dir/chord.wav" "$dir/kick.wav" "$dir/hat.wav" -c 2 "$dir/bar-$1.wav" || exit 1
+    done
+    loop="$dir/bar-D.wav $dir/bar-C.wav $dir/bar-F.wav $dir/bar-E.wav $dir/bar-D.wav $dir/bar-E.wav"
+    # shellcheck disable=SC2086
+    sox -q "$dir/bar-B.wav" "$dir/bar-A.wav" $loop $loop $loop "$dir/inner.wav" || exit 1
+    intro_frames=192000
+    loop_frames=576000
+    run 0 --find-loop "$dir/inner.wav"
+    # Bars A and E both fade out to their last frames: a few repeat early.
+    found_loop inner.wav 2 10
     ;;
   # Noise never repeats: no loop, status 3, and a sentence that says so.
   noise)
