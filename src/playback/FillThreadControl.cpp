@@ -1,5 +1,7 @@
 #include "playback/FillThreadControl.h"
 
+#include <chrono>
+#include <thread>
 #include <utility>
 
 namespace tornello {
@@ -46,9 +48,21 @@ void FillThreadControl::Finished() {
 }
 
 void FillThreadControl::Stop() {
+    {
+        std::lock_guard lock(mutex_);
+        if (phase_ == Phase::kIdle) return;
+        if (phase_ == Phase::kRunning) phase_ = Phase::kStopping;
+        changed_.notify_all();
+    }
+    // The body returns within one step of its loop, a fraction of a
+    // millisecond: a restart on the host's thread looks for that for a
+    // moment before it sleeps, so that it does not also pay for being
+    // woken again.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(300);
+    while (phase_.load() != Phase::kIdle && std::chrono::steady_clock::now() < until) {
+        std::this_thread::yield();
+    }
     std::unique_lock lock(mutex_);
-    if (phase_ == Phase::kRunning) phase_ = Phase::kStopping;
-    changed_.notify_all();
     changed_.wait(lock, [this] { return phase_ == Phase::kIdle; });
     // The body has returned and touches nothing of the state any more; the
     // thread itself is reaped by the next Start or by the destructor, so
