@@ -16,7 +16,7 @@ case $kind in
     [ "$said" = "tornello-play $version" ] || { echo "tornello-play --version says \"$said\", VERSION $version"; exit 1; }
     ;;
   dll)
-    # The fixed part of the resource follows its signature 0xFEEF04BD and
+    # The resource's fixed-size record follows its signature 0xFEEF04BD and
     # the structure's version: file version then product version, each as
     # two 32-bit numbers (major << 16 | minor, patch << 16 | build), which
     # read as 16-bit halves give minor major build patch.
