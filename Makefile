@@ -1,6 +1,7 @@
 # The two commands of the README:
 #   make demo  - builds the module and shows it at work in the simulated host
 #   make test  - builds every preset and runs every test, native and under wine
+#   make dist  - builds the module and packs dist/tornello-VERSION.zip for authors
 # Both install what they need first (scripts/setup.sh, idempotent). Set-up
 # and builds print one line per step; their output goes to build/logs/,
 # and a step that fails shows why and where its log is.
@@ -9,7 +10,7 @@ PRESETS := native native-asan native-tsan win32
 BUILDS := $(addprefix build-,$(PRESETS))
 TESTS := $(addprefix test-,$(PRESETS))
 
-.PHONY: demo test setup check-damaged-source build fuzz $(BUILDS) $(TESTS)
+.PHONY: demo test dist setup check-damaged-source check-dist build fuzz $(BUILDS) $(TESTS)
 
 setup:
 	@./scripts/setup.sh
@@ -31,7 +32,16 @@ check-damaged-source: setup
 	@./scripts/step.sh "check: a damaged source tarball stops the set-up" \
 	  build/logs/check-damaged-source.log ./scripts/check-damaged-source.sh
 
-test: check-damaged-source $(TESTS)
+# The release for authors (scripts/make-dist.sh): the DLL, its notices, the
+# guide and the license in dist/tornello-VERSION.zip.
+dist: build-win32
+	@./scripts/make-dist.sh
+
+# The zip, made in a scratch folder and unpacked: its names and files.
+check-dist: build-win32
+	@./scripts/step.sh "check: the release zip" build/logs/check-dist.log ./scripts/check-dist.sh
+
+test: check-damaged-source check-dist $(TESTS)
 	@echo "All tests passed in: $(PRESETS)"
 
 # Not part of `make test`: runs one fuzz target with libFuzzer, all code

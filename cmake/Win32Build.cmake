@@ -25,9 +25,14 @@ add_library(Tornello SHARED ${TORNELLO_MODULE_SOURCES} ${PLATFORM_WIN32_SOURCES}
             ${HOST_WIN32_SOURCES} ${CMAKE_SOURCE_DIR}/src/resources/Tornello.rc
             ${CMAKE_SOURCE_DIR}/src/resources/Tornello.def)
 set_target_properties(Tornello PROPERTIES PREFIX "" SUFFIX ".mfx" OUTPUT_NAME "Tornello")
-target_include_directories(Tornello PRIVATE ${CMAKE_SOURCE_DIR}/src)
+# The generated include directory holds TornelloVersion.h for the version
+# resource (windres gets the target's include directories too).
+target_include_directories(Tornello PRIVATE ${CMAKE_SOURCE_DIR}/src ${TORNELLO_GENERATED_INCLUDE})
 add_dependencies(Tornello mmfs2_import_lib)
-target_link_options(Tornello PRIVATE ${WIN32_STATIC_RUNTIME} -Wl,--enable-stdcall-fixup)
+# The linker's map names every archive and object that the DLL takes code
+# from: the test dll_notices holds it against NOTICES.txt.
+target_link_options(Tornello PRIVATE ${WIN32_STATIC_RUNTIME} -Wl,--enable-stdcall-fixup
+                    -Wl,-Map=${CMAKE_BINARY_DIR}/Tornello.map)
 target_link_libraries(Tornello PRIVATE win32_vorbisfile ${MMFS2_IMPORT_LIB} winmm user32)
 tornello_warnings(Tornello)
 # GCC warns that thiscall on a free function is ignored, which it is not on
@@ -35,6 +40,16 @@ tornello_warnings(Tornello)
 # their object first, and only this file declares and calls them.
 set_source_files_properties(${CMAKE_SOURCE_DIR}/src/host/win32/HostRuntimeWin32.cpp
                             PROPERTIES COMPILE_OPTIONS -Wno-attributes)
+
+# NOTICES.txt, shipped beside the DLL: the license of every library linked
+# into it (scripts/third-party-notices.txt).
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/NOTICES.txt
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/make-notices.sh ${CMAKE_BINARY_DIR}/NOTICES.txt
+  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/make-notices.sh
+          ${CMAKE_SOURCE_DIR}/scripts/third-party-notices.txt
+          ${CMAKE_SOURCE_DIR}/scripts/source-versions.txt
+  VERBATIM)
+add_custom_target(notices ALL DEPENDS ${CMAKE_BINARY_DIR}/NOTICES.txt)
 
 add_subdirectory(simhost/win32)
 add_subdirectory(tests)

@@ -21,6 +21,8 @@ native_packages=(
   # FFTW (native build only)
   libaubio-dev libfftw3-dev
   sox
+  # make dist packs the release with zip; its check unpacks it with unzip
+  zip unzip
   lame vorbis-tools
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix mingw-w64-tools
   binutils-mingw-w64-i686

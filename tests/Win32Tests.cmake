@@ -94,6 +94,15 @@ endforeach()
 add_test(NAME dll_interface COMMAND ${CMAKE_SOURCE_DIR}/cmake/check-dll-interface.sh
   i686-w64-mingw32-objdump $<TARGET_FILE:Tornello> ${CMAKE_SOURCE_DIR}/src/resources/Tornello.def)
 
+# Every library linked into the DLL, as the linker's map names them, has
+# its license in NOTICES.txt.
+add_test(NAME dll_notices COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-notices.sh
+  ${CMAKE_BINARY_DIR}/Tornello.map ${CMAKE_BINARY_DIR}/NOTICES.txt)
+
+# The DLL's version resource says the version of the VERSION file.
+add_test(NAME dll_version COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-version.sh dll
+  $<TARGET_FILE:Tornello> ${CMAKE_SOURCE_DIR}/VERSION)
+
 # A crash in the test host must fail the test, whatever wine's debugger does.
 add_test(NAME wine_crash_is_failure COMMAND ${CMAKE_SOURCE_DIR}/cmake/expect-exit.sh 3
          ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh $<TARGET_FILE:scenarios_win32> --crash-on-purpose)

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include <TornelloVersion.h>
+
 #include "tools/SoundLimits.h"
 #include "tools/ToolError.h"
 
@@ -83,6 +85,8 @@ void CheckLoopFinding(const PlayOptions& options, bool pair) {
 
 }  // namespace
 
+const char* PlayVersionLine() { return "tornello-play " TORNELLO_VERSION_TEXT "\n"; }
+
 const char* PlayUsage() {
     return "usage: tornello-play --intro INTRO --loop LOOP --out HEARD.wav [options]\n"
            "       tornello-play --ogg TAGGED.ogg --out HEARD.wav [options]\n"
@@ -90,6 +94,7 @@ const char* PlayUsage() {
            "       tornello-play --ogg IN.ogg --suggest --write-tags C.ogg --out HEARD.wav\n"
            "       tornello-play --find-loop MUSIC [--json]\n"
            "       tornello-play --find-loop IN.ogg --write-tags C.ogg --out HEARD.wav\n"
+           "       tornello-play --version\n"
            "\n"
            "Plays an intro and a loop (WAV, Ogg Vorbis or MP3), or one Ogg Vorbis file\n"
            "with LOOPSTART= and LOOPLENGTH= tags, through the module in the simulated\n"
@@ -133,6 +138,10 @@ PlayOptions ParsePlayOptions(int argc, const char* const* argv) {
         const std::string_view option = argv[i];
         if (option == "--help" || option == "-h") {
             options.help = true;
+            continue;
+        }
+        if (option == "--version") {
+            options.version = true;
             continue;
         }
         if (option == "--json" || option == "--suggest") {
@@ -189,7 +198,7 @@ PlayOptions ParsePlayOptions(int argc, const char* const* argv) {
             options.seconds = seconds;
         }
     }
-    if (options.help) return options;
+    if (options.help || options.version) return options;
     if (tagsGiven && oggGiven) throw ToolError("--tags explains one file: give it alone");
     if (findGiven && (tagsGiven || oggGiven)) {
         throw ToolError("--find-loop searches one file: give no --ogg, --tags, --intro or --loop "

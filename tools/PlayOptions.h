@@ -22,6 +22,7 @@ struct PlayOptions {
     int32_t channel = 1;
     std::optional<double> seconds;  // length of the render
     bool help = false;
+    bool version = false;     // --version: prints VersionLine() only
 
     bool FromOgg() const { return !ogg.empty(); }
     bool TagsOnly() const { return !tags.empty(); }
@@ -34,5 +35,8 @@ struct PlayOptions {
 PlayOptions ParsePlayOptions(int argc, const char* const* argv);
 
 const char* PlayUsage();
+
+// "tornello-play VERSION\n", VERSION as in the VERSION file of the release.
+const char* PlayVersionLine();
 
 }  // namespace play

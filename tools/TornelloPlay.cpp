@@ -413,6 +413,10 @@ int main(int argc, char** argv) {
             std::fputs(play::PlayUsage(), stdout);
             return 0;
         }
+        if (options.version) {
+            std::fputs(play::PlayVersionLine(), stdout);
+            return 0;
+        }
         if (options.TagsOnly()) return play::ExplainOnly(options);
         if (options.FindsLoop() && !options.WritesTags()) return play::FindLoopOnly(options);
         return play::Render(options);

@@ -140,5 +140,11 @@ TEST(ParsePlayOptions, HelpNeedsNothingElse) {
     EXPECT_TRUE(Parse({"-h"}).help);
 }
 
+TEST(ParsePlayOptions, VersionNeedsNothingElse) {
+    EXPECT_TRUE(Parse({"--version"}).version);
+    EXPECT_TRUE(Parse({"--tags", "--version"}).version);
+    EXPECT_FALSE(Parse({"--help"}).version);
+}
+
 }  // namespace
 }  // namespace play
