@@ -56,11 +56,15 @@ same() {
 }
 
 case $4 in
-  # A pair whose first join clicks: the verdicts and the scores.
+  # A pair whose first join clicks: the verdicts and the scores; then the
+  # same loop after an MP3 intro.
   wav_pair)
     sine intro 44100s 0; sine loop 22000s 25
     same --intro intro.wav --loop loop.wav --out heard.wav
     same --intro intro.wav --loop loop.wav --out heard.wav --loops 2 --json
+    # An MP3 intro, decoded by the libmpg123 DLL.
+    cp "$source_dir/tests/fixtures/tone-mono-22050.mp3" intro.mp3 || exit 1
+    same --intro intro.mp3 --loop loop.wav --out heard.wav
     ;;
   # A tagged Ogg file: played, its tags explained, a better loop suggested.
   tagged_ogg)
