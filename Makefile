@@ -21,6 +21,9 @@ $(BUILDS): build-%: setup
 $(TESTS): test-%: build-%
 	@ctest --preset $*
 
+# tornello-play.exe is compared with the Linux tool of the native preset.
+test-win32: build-native
+
 build: build-native build-win32
 
 demo: build

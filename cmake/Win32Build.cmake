@@ -1,5 +1,6 @@
 # The win32 build: Tornello.mfx for the real host, and under wine the
-# stand-in MMFS2.dll with the test host that loads the real DLL.
+# stand-in MMFS2.dll with the test host and tornello-play.exe, which both
+# load the real DLL.
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
@@ -52,4 +53,5 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/NOTICES.txt
 add_custom_target(notices ALL DEPENDS ${CMAKE_BINARY_DIR}/NOTICES.txt)
 
 add_subdirectory(simhost/win32)
+include(${CMAKE_SOURCE_DIR}/cmake/Win32Tool.cmake)
 add_subdirectory(tests)

@@ -19,3 +19,6 @@ step="$here/scripts/step.sh"
 # test host's decoders.
 "$step" "set-up: win32 libsndfile, libsoxr and libmpg123" "$logs/setup-win32-audio-libs.log" \
   "$here/scripts/build-win32-audio-libs.sh"
+# i686 builds of tornello-play.exe's libraries: the LGPL ones as DLLs.
+"$step" "set-up: win32 libraries of tornello-play.exe" "$logs/setup-win32-tool-libs.log" \
+  "$here/scripts/build-win32-tool-libs.sh"

@@ -9,7 +9,7 @@
 #include "playback/RunState.h"
 #include "simhost/Lockstep.h"
 #include "simhost/Session.h"
-#include "simhost/native/linked/LinkedHost.h"
+#include "tools/PlayHost.h"
 #include "tools/SoundLimits.h"
 #include "tools/TextFormat.h"
 #include "tools/ToolError.h"
@@ -100,9 +100,9 @@ uint64_t PcmClip::DurationMs() const {
 }
 
 AuditionResult RunAudition(const AuditionRequest& request) {
-    simhost::native::LinkedHost linked;
-    simhost::SimHost& host = linked.host;
-    simhost::Session& session = linked.session;
+    const std::unique_ptr<PlayHost> play = MakePlayHost();
+    simhost::SimHost& host = play->host;
+    simhost::Session& session = *play->session;
 
     session.StartApp();
     tornello::EditData editData{};

@@ -7,6 +7,7 @@
 
 #include "host/win32/Mmfs2Imports.h"
 #include "simhost/SimServices.h"
+#include "simhost/win32/LoadedModule.h"
 
 namespace {
 
@@ -24,6 +25,12 @@ const simhost::ServiceTable& Services() {
 const char16_t* Text(const wchar_t* text) { return reinterpret_cast<const char16_t*>(text); }
 
 }  // namespace
+
+// Tells a program that loads this library by its file name that it is the
+// stand-in and not the host runtime itself.
+extern "C" __declspec(dllexport) const char* SimHostStandInMark() {
+    return simhost::win32::kStandInMark;
+}
 
 extern "C" __declspec(dllexport) void SimHostInstallServices(const simhost::ServiceTable* table) {
     services = table;

@@ -1,38 +1,29 @@
-// The win32 driver: the real Tornello.mfx, loaded with LoadLibraryW beside
-// the stand-in MMFS2.dll, called through the exports it names, reading the
-// host's records at their byte offsets.
-#include <windows.h>
-
+// The win32 driver: the real Tornello.mfx, loaded beside the stand-in
+// MMFS2.dll (simhost/win32/LoadedModule.h), called through the exports it
+// names, reading the host's records at their byte offsets.
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 #include "simhost/SimServices.h"
+#include "simhost/win32/LoadedModule.h"
 #include "simhost/win32/Win32Records.h"
 #include "tests/scenarios/driver/World.h"
-
-extern "C" __declspec(dllimport) void SimHostInstallServices(const simhost::ServiceTable* table);
 
 namespace scenarios {
 namespace {
 
-[[noreturn]] void Fail(const char* what, const char* detail) {
-    std::fprintf(stderr, "win32 driver: %s %s (error %lu)\n", what, detail, GetLastError());
-    std::exit(2);
-}
-
+// The test host runs in the build folder, which holds the module and the
+// stand-in.
 const simhost::ModuleExports& LoadedExports() {
     static const simhost::ModuleExports exports = [] {
-        SimHostInstallServices(&simhost::kServices);
-        HMODULE module = LoadLibraryW(L"Tornello.mfx");
-        if (module == nullptr) Fail("cannot load", "Tornello.mfx");
-        simhost::ModuleExports table;
-#define TORNELLO_FIND_EXPORT(result, name, params)                                     \
-    table.name = reinterpret_cast<decltype(table.name)>(                               \
-        reinterpret_cast<void*>(GetProcAddress(module, #name)));                       \
-    if (table.name == nullptr) Fail("missing export", #name);
-        TORNELLO_EXPORT_LIST(TORNELLO_FIND_EXPORT)
-#undef TORNELLO_FIND_EXPORT
-        return table;
+        try {
+            return simhost::win32::LoadModuleBeside(simhost::win32::ProgramFolder(),
+                                                    simhost::kServices);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "win32 driver: %s\n", error.what());
+            std::exit(2);
+        }
     }();
     return exports;
 }

@@ -1,0 +1,61 @@
+# tornello-play.exe: the author tool, playing through the real Tornello.mfx
+# loaded beside the stand-in MMFS2.dll (tools/PlayHostWin32.cpp). Its LGPL
+# libraries are DLLs from build/deps/win32-tool-prefix
+# (scripts/build-win32-tool-libs.sh), copied beside it; the C and C++
+# runtimes are linked statically, into it and into each of them.
+set(WIN32_TOOL_PREFIX ${CMAKE_SOURCE_DIR}/build/deps/win32-tool-prefix CACHE PATH
+    "i686 builds of the libraries of tornello-play.exe (scripts/build-win32-tool-libs.sh)")
+set(WIN32_TOOL_IMPORT_LIBS sndfile soxr mpg123 tag)
+set(WIN32_TOOL_DLLS)
+foreach(lib ${WIN32_TOOL_IMPORT_LIBS})
+  if(NOT EXISTS ${WIN32_TOOL_PREFIX}/lib/lib${lib}.dll.a OR NOT EXISTS ${WIN32_TOOL_PREFIX}/bin/lib${lib}.dll)
+    message(FATAL_ERROR "Run scripts/setup.sh first: ${WIN32_TOOL_PREFIX} has no lib${lib}.dll")
+  endif()
+  list(APPEND WIN32_TOOL_DLLS ${WIN32_TOOL_PREFIX}/bin/lib${lib}.dll)
+endforeach()
+
+set(TOOLS ${CMAKE_SOURCE_DIR}/tools)
+add_executable(tornello-play
+  ${TOOLS}/TornelloPlay.cpp ${TOOLS}/Audition.cpp ${TOOLS}/FoundLoopsReport.cpp
+  ${TOOLS}/PlayOptions.cpp ${TOOLS}/SeamReport.cpp ${TOOLS}/WavWriter.cpp
+  ${TOOLS}/PlayHostWin32.cpp ${TOOLS}/HostStreamsWin32.cpp
+  # what the tool finds out about a sound, apart from running the module
+  ${TOOLS}/ClickSpectrum.cpp ${TOOLS}/HeardJoins.cpp ${TOOLS}/Json.cpp ${TOOLS}/LoopSuggestion.cpp
+  ${TOOLS}/OggLoopReading.cpp ${TOOLS}/OggStreamCheck.cpp ${TOOLS}/Pcm16.cpp ${TOOLS}/ReportJson.cpp
+  ${TOOLS}/SeamScore.cpp ${TOOLS}/SoundFile.cpp ${TOOLS}/SoundLimits.cpp ${TOOLS}/SoundOnset.cpp
+  ${TOOLS}/SourceFormats.cpp ${TOOLS}/TagExplanation.cpp ${TOOLS}/TagExplanationText.cpp
+  ${TOOLS}/WholeTrack.cpp
+  ${TOOLS}/LoopTagWriter.cpp ${TOOLS}/LoopTagsWrittenReport.cpp
+  # not yet cross-built: cairo for the picture, aubio for the loop search
+  ${TOOLS}/PictureUnavailable.cpp ${TOOLS}/LoopSearchUnavailable.cpp
+  # the simulated host, and the parts of the module that read Ogg loop tags
+  # and chains for the tool's own reports (the module itself is the DLL)
+  ${TORNELLO_SIMHOST_SOURCES} ${CMAKE_SOURCE_DIR}/simhost/win32/LoadedModule.cpp
+  ${CMAKE_SOURCE_DIR}/simhost/win32/Win32Records.cpp
+  ${CMAKE_SOURCE_DIR}/simhost/win32/MenuReaderWin32.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/win32/RiffWriterWin32.cpp
+  ${CMAKE_SOURCE_DIR}/src/ogg/OggChain.cpp ${CMAKE_SOURCE_DIR}/src/ogg/OggLinks.cpp
+  ${CMAKE_SOURCE_DIR}/src/ogg/OggLoopTags.cpp ${CMAKE_SOURCE_DIR}/src/ogg/OggMemorySource.cpp)
+target_include_directories(tornello-play PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
+target_include_directories(tornello-play SYSTEM PRIVATE ${WIN32_TOOL_PREFIX}/include
+                                                        ${WIN32_DEPS_PREFIX}/include)
+list(TRANSFORM WIN32_TOOL_IMPORT_LIBS PREPEND ${WIN32_TOOL_PREFIX}/lib/lib)
+list(TRANSFORM WIN32_TOOL_IMPORT_LIBS APPEND .dll.a)
+target_link_libraries(tornello-play PRIVATE ${WIN32_TOOL_IMPORT_LIBS} win32_vorbisfile winmm user32
+                                            shlwapi)
+target_link_options(tornello-play PRIVATE ${WIN32_STATIC_RUNTIME})
+add_dependencies(tornello-play Tornello mmfs2_standin)
+tornello_warnings(tornello-play)
+# The libmpg123 DLL exports its functions that take file offsets with
+# 64-bit offsets only (mpg123_open_handle_64 and so on): the MP3 decoder
+# asks for those.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/simhost/Mp3Decoder.cpp TARGET_DIRECTORY tornello-play
+                            PROPERTIES COMPILE_DEFINITIONS _FILE_OFFSET_BITS=64)
+# The DLLs beside the tool, in the build folder as in a release.
+add_custom_command(TARGET tornello-play POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WIN32_TOOL_DLLS} ${CMAKE_BINARY_DIR}
+  VERBATIM)
+# Which DLLs ship beside the tool, for the test that runs it from a folder
+# of its own (tools/check-win32-tool.sh).
+list(JOIN WIN32_TOOL_DLLS "\n" WIN32_TOOL_DLL_LINES)
+file(WRITE ${CMAKE_BINARY_DIR}/tornello-play-dlls.txt "${WIN32_TOOL_DLL_LINES}\n")
