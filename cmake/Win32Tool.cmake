@@ -36,7 +36,8 @@ add_executable(tornello-play
   ${CMAKE_SOURCE_DIR}/src/platform/win32/RiffWriterWin32.cpp
   ${CMAKE_SOURCE_DIR}/src/ogg/OggChain.cpp ${CMAKE_SOURCE_DIR}/src/ogg/OggLinks.cpp
   ${CMAKE_SOURCE_DIR}/src/ogg/OggLoopTags.cpp ${CMAKE_SOURCE_DIR}/src/ogg/OggMemorySource.cpp)
-target_include_directories(tornello-play PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
+target_include_directories(tornello-play PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src
+                                                ${TORNELLO_GENERATED_INCLUDE})
 target_include_directories(tornello-play SYSTEM PRIVATE ${WIN32_TOOL_PREFIX}/include
                                                         ${WIN32_DEPS_PREFIX}/include)
 list(TRANSFORM WIN32_TOOL_IMPORT_LIBS PREPEND ${WIN32_TOOL_PREFIX}/lib/lib)
