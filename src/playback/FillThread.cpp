@@ -227,8 +227,8 @@ CycleEnd RunCycle(FillJob& job, RunState& state, SampleContext context) {
     // No sample is replaced or deleted under this cycle's copies.
     const auto reading = LockBankForReading();
     uint8_t* merged = HostGetSampleData(context, job.merged);
-    const PairPcm pcm =
-        LocatePairPcm(context, job.intro, job.loop, job.stream.get(), job.geometry);
+    const PairPcm pcm = LocatePairPcm(context, job.intro, job.loop, job.stream.get(),
+                                      job.geometry, PairLengths::kSkip);
     // Cheap look every cycle: an image gone or moved. The full check (the
     // generations and lengths too) is made right before a copy, the only
     // time a changed image could be heard.

@@ -8,20 +8,21 @@ uint32_t StoredLengthNow(SampleContext context, SampleHandle handle) {
 }
 
 PairPcm LocatePairPcm(SampleContext context, SampleHandle intro, SampleHandle loop,
-                      PairStream* stream, const MergeGeometry& geometry) {
+                      PairStream* stream, const MergeGeometry& geometry, PairLengths lengths) {
+    const bool readLengths = lengths == PairLengths::kRead;
     PairPcm pcm;
     pcm.introFromBank = stream == nullptr || stream->IntroSettled().held;
     pcm.loopFromBank = stream == nullptr || stream->LoopSettled().held;
     if (pcm.introFromBank) {
         pcm.intro = HostGetSampleData(context, intro);
-        pcm.introLength = StoredLengthNow(context, intro);
+        if (readLengths) pcm.introLength = StoredLengthNow(context, intro);
     } else {
         pcm.intro = stream->Intro().Image();
         pcm.introLength = stream->Intro().ImageSize();
     }
     if (pcm.loopFromBank) {
         pcm.loop = HostGetSampleData(context, loop);
-        pcm.loopLength = StoredLengthNow(context, loop);
+        if (readLengths) pcm.loopLength = StoredLengthNow(context, loop);
     } else {
         pcm.loop = stream->Loop().Image();
         pcm.loopLength = stream->Loop().ImageSize();

@@ -23,10 +23,15 @@ struct PairPcm {
     int64_t inPlace = 0;  // stream bytes that can be read (the intro, then the loop)
 };
 
+// Whether LocatePairPcm asks the host for the stored images' lengths: only
+// a check that the geometry fits them needs them.
+enum class PairLengths { kSkip, kRead };
+
 // The pair's images: from the bank where `stream` is null or has put the
 // source into the bank, else from the stream. `geometry` gives the sizes.
 PairPcm LocatePairPcm(SampleContext context, SampleHandle intro, SampleHandle loop,
-                      PairStream* stream, const MergeGeometry& geometry);
+                      PairStream* stream, const MergeGeometry& geometry,
+                      PairLengths lengths = PairLengths::kRead);
 
 // True when every copy stays inside the images: GeometryFits with the
 // merged sample's stored length and the pair's image lengths.

@@ -1,9 +1,7 @@
 #include "playback/PairStream.h"
 
 #include <algorithm>
-#include <cstring>
 
-#include "wav/WavFormat.h"
 
 namespace tornello {
 namespace {
@@ -12,11 +10,6 @@ void CopyName(char16_t (&into)[kSampleNameCapacity], const char16_t* name) {
     for (size_t i = 0; name != nullptr && i + 1 < kSampleNameCapacity && name[i] != u'\0'; ++i) {
         into[i] = name[i];
     }
-}
-
-bool SameLayout(const HostFormatRecord& a, const HostFormatRecord& b) {
-    return a.formatTag == b.formatTag && a.channels == b.channels &&
-           a.sampleRate == b.sampleRate && a.bitsPerSample == b.bitsPerSample;
 }
 
 }  // namespace
@@ -31,7 +24,7 @@ std::shared_ptr<PairStream> PairStream::Open(const HostSnapshot& host, SampleHan
     if (!stream->intro_.decode || cancelled()) return nullptr;
     stream->loop_.decode = SourceDecode::Open(host, loop);
     if (!stream->loop_.decode) return nullptr;
-    if (!SameLayout(stream->intro_.decode->Format(), stream->loop_.decode->Format()) ||
+    if (!SamePcmLayout(stream->intro_.decode->Format(), stream->loop_.decode->Format()) ||
         stream->intro_.decode->PcmSize() > INT32_MAX ||
         stream->loop_.decode->PcmSize() > INT32_MAX) {
         return nullptr;

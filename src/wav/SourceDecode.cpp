@@ -53,11 +53,6 @@ int32_t FindFormat(HostSoundFormatRegistry& registry, const char16_t* typeName) 
     return -1;
 }
 
-bool SamePcmLayout(const HostFormatRecord& a, const HostFormatRecord& b) {
-    return a.formatTag == b.formatTag && a.channels == b.channels &&
-           a.sampleRate == b.sampleRate && a.bitsPerSample == b.bitsPerSample;
-}
-
 // The 18 bytes of a format chunk with its extra-size field.
 struct FormatBytes {
     uint8_t bytes[18];
@@ -76,6 +71,11 @@ FormatBytes EncodeFormat(const HostFormatRecord& format) {
 }
 
 }  // namespace
+
+bool SamePcmLayout(const HostFormatRecord& a, const HostFormatRecord& b) {
+    return a.formatTag == b.formatTag && a.channels == b.channels &&
+           a.sampleRate == b.sampleRate && a.bitsPerSample == b.bitsPerSample;
+}
 
 // A decoder and the memory stream it reads the private image through. Both
 // are let go when the session ends, on every way out.

@@ -35,6 +35,10 @@ struct ConvertedImage {
     uint32_t size = 0;
 };
 
+// True when two format records describe PCM whose bytes mean the same: the
+// same encoding, channels, frame rate and sample width.
+bool SamePcmLayout(const HostFormatRecord& a, const HostFormatRecord& b);
+
 // Writes the layout B image of `pcmSize` bytes of PCM: RIFF "WAVE", "fmt "
 // with the 18-byte format record, "data" with the PCM and, for an odd size,
 // its pad byte. `imageSize` must hold pcmSize + kImageOverhead bytes.
