@@ -44,7 +44,10 @@ list(TRANSFORM WIN32_TOOL_IMPORT_LIBS PREPEND ${WIN32_TOOL_PREFIX}/lib/lib)
 list(TRANSFORM WIN32_TOOL_IMPORT_LIBS APPEND .dll.a)
 target_link_libraries(tornello-play PRIVATE ${WIN32_TOOL_IMPORT_LIBS} win32_vorbisfile winmm user32
                                             shlwapi)
-target_link_options(tornello-play PRIVATE ${WIN32_STATIC_RUNTIME})
+# The linker's map names what the tool takes code from, for the notices'
+# check.
+target_link_options(tornello-play PRIVATE ${WIN32_STATIC_RUNTIME}
+                    -Wl,-Map=${CMAKE_BINARY_DIR}/tornello-play.map)
 add_dependencies(tornello-play Tornello mmfs2_standin)
 tornello_warnings(tornello-play)
 # The libmpg123 DLL exports its functions that take file offsets with

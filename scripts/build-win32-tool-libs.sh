@@ -29,7 +29,11 @@ for package in "${packages[@]}"; do
   fi
 done
 
-static_runtime="-static -static-libgcc -static-libstdc++"
+# Each DLL's linker map goes into $prefix/maps (named after the DLL), for
+# the check that every library linked into the release has its notice.
+maps="$prefix/maps"
+mkdir -p "$maps" || die "cannot make $maps"
+static_runtime="-static -static-libgcc -static-libstdc++ -Wl,-Map=$maps"
 shared=(-DBUILD_SHARED_LIBS=ON "-DCMAKE_SHARED_LINKER_FLAGS=$static_runtime")
 
 # WAV reading only, as in the test host's static build.

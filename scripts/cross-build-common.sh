@@ -136,13 +136,15 @@ build_one() {
   cmake --install "$bld" || die "installing $src failed"
 }
 
-# A stamp holds the pin lines of the packages that a build script built;
-# it is current only while those lines are unchanged.
+# A stamp holds the pin lines of the packages that a build script built
+# and the SHA-256 of the script itself: it is current only while neither
+# the pins nor the way they are built has changed.
 stamp_text() {
   local name
   for name in "$@"; do
     awk -v p="$name" '$1 == p { print $1, $2, $3, $4 }' "$pins"
   done
+  sha256sum "$0" | awk '{ print "recipe", $1 }'
 }
 
 stamp_is_current() { # stamp package...
