@@ -1,17 +1,27 @@
 # tornello-play.exe: the author tool, playing through the real Tornello.mfx
 # loaded beside the stand-in MMFS2.dll (tools/PlayHostWin32.cpp). Its LGPL
 # libraries are DLLs from build/deps/win32-tool-prefix
-# (scripts/build-win32-tool-libs.sh), copied beside it; the C and C++
-# runtimes are linked statically, into it and into each of them.
+# (scripts/build-win32-tool-libs.sh, scripts/build-win32-picture-libs.sh),
+# copied beside it; aubio and FFTW are linked in statically, as are the C
+# and C++ runtimes, into it and into each DLL.
 set(WIN32_TOOL_PREFIX ${CMAKE_SOURCE_DIR}/build/deps/win32-tool-prefix CACHE PATH
     "i686 builds of the libraries of tornello-play.exe (scripts/build-win32-tool-libs.sh)")
-set(WIN32_TOOL_IMPORT_LIBS sndfile soxr mpg123 tag)
+set(WIN32_TOOL_IMPORT_LIBS sndfile soxr mpg123 tag cairo)
 set(WIN32_TOOL_DLLS)
 foreach(lib ${WIN32_TOOL_IMPORT_LIBS})
-  if(NOT EXISTS ${WIN32_TOOL_PREFIX}/lib/lib${lib}.dll.a OR NOT EXISTS ${WIN32_TOOL_PREFIX}/bin/lib${lib}.dll)
+  # libtool names cairo's DLL after its interface version.
+  file(GLOB dll ${WIN32_TOOL_PREFIX}/bin/lib${lib}.dll ${WIN32_TOOL_PREFIX}/bin/lib${lib}-[0-9].dll)
+  if(NOT EXISTS ${WIN32_TOOL_PREFIX}/lib/lib${lib}.dll.a OR NOT dll)
     message(FATAL_ERROR "Run scripts/setup.sh first: ${WIN32_TOOL_PREFIX} has no lib${lib}.dll")
   endif()
-  list(APPEND WIN32_TOOL_DLLS ${WIN32_TOOL_PREFIX}/bin/lib${lib}.dll)
+  list(APPEND WIN32_TOOL_DLLS ${dll})
+endforeach()
+set(WIN32_TOOL_STATIC_LIBS ${WIN32_TOOL_PREFIX}/lib/libaubio.a ${WIN32_TOOL_PREFIX}/lib/libfftw3f.a
+    ${WIN32_TOOL_PREFIX}/lib/libfftw3.a)
+foreach(lib ${WIN32_TOOL_STATIC_LIBS})
+  if(NOT EXISTS ${lib})
+    message(FATAL_ERROR "Run scripts/setup.sh first: there is no ${lib}")
+  endif()
 endforeach()
 
 set(TOOLS ${CMAKE_SOURCE_DIR}/tools)
@@ -26,8 +36,10 @@ add_executable(tornello-play
   ${TOOLS}/SourceFormats.cpp ${TOOLS}/TagExplanation.cpp ${TOOLS}/TagExplanationText.cpp
   ${TOOLS}/WholeTrack.cpp
   ${TOOLS}/LoopTagWriter.cpp ${TOOLS}/LoopTagsWrittenReport.cpp
-  # not yet cross-built: cairo for the picture, aubio for the loop search
-  ${TOOLS}/PictureUnavailable.cpp ${TOOLS}/LoopSearchUnavailable.cpp
+  # the seam picture, drawn with cairo, and the loop search
+  ${TOOLS}/SeamPicture.cpp ${TOOLS}/DrawingCachesWin32.cpp
+  ${TOOLS}/BeatGrid.cpp ${TOOLS}/Fftw.cpp ${TOOLS}/LoopFinder.cpp ${TOOLS}/MonoMix.cpp
+  ${TOOLS}/RepeatRuns.cpp ${TOOLS}/SpectralFrames.cpp ${TOOLS}/WaveformRepeat.cpp
   # the simulated host, and the parts of the module that read Ogg loop tags
   # and chains for the tool's own reports (the module itself is the DLL)
   ${TORNELLO_SIMHOST_SOURCES} ${CMAKE_SOURCE_DIR}/simhost/win32/LoadedModule.cpp
@@ -39,11 +51,12 @@ add_executable(tornello-play
 target_include_directories(tornello-play PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src
                                                 ${TORNELLO_GENERATED_INCLUDE})
 target_include_directories(tornello-play SYSTEM PRIVATE ${WIN32_TOOL_PREFIX}/include
+                                                        ${WIN32_TOOL_PREFIX}/include/cairo
                                                         ${WIN32_DEPS_PREFIX}/include)
 list(TRANSFORM WIN32_TOOL_IMPORT_LIBS PREPEND ${WIN32_TOOL_PREFIX}/lib/lib)
 list(TRANSFORM WIN32_TOOL_IMPORT_LIBS APPEND .dll.a)
-target_link_libraries(tornello-play PRIVATE ${WIN32_TOOL_IMPORT_LIBS} win32_vorbisfile winmm user32
-                                            shlwapi)
+target_link_libraries(tornello-play PRIVATE ${WIN32_TOOL_IMPORT_LIBS} ${WIN32_TOOL_STATIC_LIBS}
+                                            win32_vorbisfile winmm user32 shlwapi)
 # The linker's map names what the tool takes code from, for the notices'
 # check.
 target_link_options(tornello-play PRIVATE ${WIN32_STATIC_RUNTIME}

@@ -3,7 +3,10 @@
 # Debian's source packages, at the versions pinned in
 # scripts/source-versions.txt, into build/deps/win32-tool-prefix: the LGPL
 # ones (libsndfile, libsoxr, libmpg123, TagLib) as DLLs that ship beside the
-# tool, FFTW as a static library. Every DLL links the C and C++ runtimes
+# tool; FFTW (in double precision for the tool's spectra, in single
+# precision for aubio) and aubio, which tracks the beats, as static
+# libraries (scripts/aubio/CMakeLists.txt builds aubio). Every DLL links the
+# C and C++ runtimes
 # statically, as the tool does, so that the tool's folder needs no MinGW
 # runtime DLL.
 set -euo pipefail
@@ -11,8 +14,9 @@ set -euo pipefail
 source "$(dirname "$0")/cross-build-common.sh"
 build_name=win32-tool
 prefix="$deps_dir/win32-tool-prefix"
-packages=(libsndfile libsoxr mpg123 taglib fftw3)
+packages=(libsndfile libsoxr mpg123 taglib fftw3 aubio)
 stamp="$stamp_dir/win32-tool-libs"
+recipe_files+=("$here/scripts/aubio/CMakeLists.txt")
 if stamp_is_current "$stamp" "${packages[@]}"; then
   echo "win32 tool libraries are up to date in $prefix"
   exit 0
@@ -21,7 +25,7 @@ fi
 # A package that another script has unpacked already is checked again and
 # built from that tree (its build directory is this target's own), so that
 # a build running from the other script never loses its sources.
-for package in "${packages[@]}"; do
+for package in libsndfile libsoxr mpg123 taglib fftw3; do
   if [ -d "$(unpacked "$package")" ]; then
     verify_source "$package"
   else
@@ -57,5 +61,12 @@ build_one "$taglib_src" "${shared[@]}" "-DCMAKE_CXX_FLAGS=-I$utf8_include" -DWIT
 # FFTW aligns its arrays with its own allocator, as it advises for Windows.
 build_one "$(unpacked fftw3)" -DCMAKE_C_FLAGS=-DWITH_OUR_MALLOC -DENABLE_THREADS=OFF -DENABLE_OPENMP=OFF -DBUILD_TESTS=OFF \
   -DENABLE_SSE2=ON
+build_name=win32-tool-float
+build_one "$(unpacked fftw3)" -DCMAKE_C_FLAGS=-DWITH_OUR_MALLOC -DENABLE_THREADS=OFF -DENABLE_OPENMP=OFF -DBUILD_TESTS=OFF \
+  -DENABLE_SSE=ON -DENABLE_FLOAT=ON
+build_name=win32-tool
+fetch_upstream_source aubio
+cp "$here/scripts/aubio/CMakeLists.txt" "$(unpacked aubio)/" || die "cannot copy aubio's build recipe"
+build_one "$(unpacked aubio)" -DFFTW3F_INCLUDE_DIR="$prefix/include"
 write_stamp "$stamp" "${packages[@]}"
 echo "win32 tool libraries ready in $prefix"

@@ -41,8 +41,12 @@ pinned_files() {
 
 # Where a package is unpacked: a directory per version, so that a new pin
 # never builds from the old sources.
+# The epoch (zlib's "1:") is left out, as Debian leaves it out of its file
+# names: a colon in a path confuses make.
 unpacked() {
-  echo "$src_dir/$1-$(pinned_version "$1")"
+  local version
+  version=$(pinned_version "$1")
+  echo "$src_dir/$1-${version#*:}"
 }
 
 # Dies unless each pinned file of the package is in $src_dir with its
@@ -117,6 +121,37 @@ fetch_source() {
   dpkg-source --no-check -x "$dsc" "$dir" || die "dpkg-source could not unpack $dsc"
 }
 
+# The same as fetch_source for a package whose Debian changes the mirror no
+# longer carries: only its .dsc and its upstream tarball are pinned, the
+# tarball must be the one the .dsc names (same SHA-256), and it is unpacked
+# as it is, without Debian's patches.
+fetch_upstream_source() {
+  local name=$1 version dsc orig sum
+  version=$(pinned_version "$name")
+  [ -n "$version" ] || die "$name has no pin in $pins"
+  dsc=$(pinned_files "$name" | awk '$2 ~ /\.dsc$/ { print $2 }')
+  orig=$(pinned_files "$name" | awk '$2 ~ /\.orig\.tar\./ { print $2 }')
+  [ -n "$dsc" ] && [ -n "$orig" ] || die "$name needs a .dsc and an .orig tarball pinned in $pins"
+  if some_file_missing "$name"; then
+    echo "downloading $name $version (its upstream tarball)"
+    (cd "$src_dir" && apt-get source --download-only "$name=$version") || true
+  fi
+  if some_file_missing "$name"; then
+    apt-get update || die "apt-get update failed"
+    (cd "$src_dir" && apt-get source --download-only "$name=$version") || true
+  fi
+  verify_source "$name"
+  sum=$(pinned_files "$name" | awk -v f="$orig" '$2 == f { print $1 }')
+  awk '/^Checksums-Sha256:/ { f = 1; next } /^[^ ]/ { f = 0 } f { print $1, $3 }' "$src_dir/$dsc" |
+    grep -qxF "$sum $orig" || die "$src_dir/$dsc does not name $orig with the pinned SHA-256"
+
+  local dir
+  dir=$(unpacked "$name")
+  rm -rf "$dir"
+  mkdir -p "$dir" || die "cannot make $dir"
+  tar -xf "$src_dir/$orig" -C "$dir" --strip-components=1 || die "cannot unpack $src_dir/$orig"
+}
+
 # Configures, builds and installs one CMake project into $prefix, for the
 # target that $target_args give.
 # -Wno-dev: the dependencies' own CMake style is not ours to fix.
@@ -137,14 +172,16 @@ build_one() {
 }
 
 # A stamp holds the pin lines of the packages that a build script built
-# and the SHA-256 of the script itself: it is current only while neither
-# the pins nor the way they are built has changed.
+# and the SHA-256 of the script itself and of any other recipe it adds to
+# recipe_files: it is current only while neither the pins nor the way they
+# are built has changed.
+recipe_files=("$0")
 stamp_text() {
   local name
   for name in "$@"; do
     awk -v p="$name" '$1 == p { print $1, $2, $3, $4 }' "$pins"
   done
-  sha256sum "$0" | awk '{ print "recipe", $1 }'
+  sha256sum "${recipe_files[@]}" | awk '{ print "recipe", $1 }'
 }
 
 stamp_is_current() { # stamp package...

@@ -22,3 +22,6 @@ step="$here/scripts/step.sh"
 # i686 builds of tornello-play.exe's libraries: the LGPL ones as DLLs.
 "$step" "set-up: win32 libraries of tornello-play.exe" "$logs/setup-win32-tool-libs.log" \
   "$here/scripts/build-win32-tool-libs.sh"
+# i686 cairo for tornello-play.exe's pictures: a DLL beside the tool.
+"$step" "set-up: win32 cairo for tornello-play.exe" "$logs/setup-win32-picture-libs.log" \
+  "$here/scripts/build-win32-picture-libs.sh"

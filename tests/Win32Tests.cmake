@@ -113,7 +113,7 @@ set_tests_properties(wine_crash_is_failure PROPERTIES FIXTURES_REQUIRED wine
 # tool of the native preset on the same sounds (made with sox).
 find_program(SOX_PROGRAM sox)
 if(SOX_PROGRAM)
-  foreach(case wav_pair tagged_ogg dlls_from_its_folder refuses_other_runtime)
+  foreach(case wav_pair tagged_ogg find_loop dlls_from_its_folder refuses_other_runtime)
     add_test(NAME win32.tornello_play_${case}
              COMMAND ${CMAKE_SOURCE_DIR}/tools/check-win32-tool.sh
                      ${CMAKE_SOURCE_DIR}/build/native/tools/tornello-play ${CMAKE_BINARY_DIR}

@@ -1,7 +1,6 @@
 #include "tools/SeamPicture.h"
 
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -315,11 +314,6 @@ void WriteSeamPicture(const std::string& path, const SeamPictureRequest& request
     if (written != CAIRO_STATUS_SUCCESS) {
         throw ToolError("cannot write " + path + ": " + cairo_status_to_string(written));
     }
-}
-
-void ReleaseDrawingCaches() {
-    cairo_debug_reset_static_data();
-    FcFini();
 }
 
 }  // namespace play

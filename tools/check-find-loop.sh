@@ -32,25 +32,13 @@ says() {
   { echo "$output"; cat "$dir/stderr"; } | grep -qF -- "$1" || { echo "FAILED: the output lacks: $1"; exit 1; }
 }
 
-# The track: bars A B, then C D E F three times; 28 s at 44100 Hz, stereo.
-# The loop starts at frame 176400 (4 s) and lasts 352800 frames (8 s).
+# The track (tools/make-bars-track.sh): bars A B, then C D E F three times;
+# 28 s at 44100 Hz, stereo. The loop starts at frame 176400 (4 s) and lasts
+# 352800 frames (8 s).
 intro_frames=176400
 loop_frames=352800
 track() {
-  sox -q -r 44100 -n -c 1 -b 16 "$dir/kick.wav" synth 4410s sine 160-50 fade 0 4410s 4000s \
-    gain -4 pad 0 17640s || exit 1
-  sox -q "$dir/kick.wav" "$dir/kick.wav" "$dir/kick.wav" "$dir/kick.wav" "$dir/beat.wav" || exit 1
-  for chord in "A 220 277.18 329.63" "B 246.94 311.13 369.99" "C 261.63 329.63 392" \
-               "D 293.66 369.99 440" "E 196 246.94 293.66" "F 349.23 440 523.25"; do
-    set -- $chord
-    sox -q -r 44100 -n -c 1 -b 16 "$dir/chord.wav" synth 88200s sine "$2" sine "$3" sine "$4" \
-      remix 1,2,3 gain -14 || exit 1
-    sox -q -m "$dir/chord.wav" "$dir/beat.wav" -c 2 "$dir/bar-$1.wav" || exit 1
-  done
-  loop="$dir/bar-C.wav $dir/bar-D.wav $dir/bar-E.wav $dir/bar-F.wav"
-  # shellcheck disable=SC2086
-  sox -q "$dir/bar-A.wav" "$dir/bar-B.wav" $loop $loop $loop "$dir/track.wav" || exit 1
-  oggenc -Q -q 5 -c TITLE=Bars -o "$dir/track.ogg" "$dir/track.wav" || exit 1
+  "$(dirname "$0")/make-bars-track.sh" "$dir" || exit 1
 }
 
 # found_loop FILE SLACK [EARLY]: the best loop's length is the loop's to two

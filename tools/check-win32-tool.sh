@@ -55,6 +55,17 @@ same() {
   fi
 }
 
+# same_png_size A B: both files are PNG images of the same width and
+# height (the IHDR chunk's first eight bytes).
+same_png_size() {
+  for png in "$1" "$2"; do
+    [ "$(head -c 8 "$png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
+      { echo "FAILED: $png is not a PNG image"; exit 1; }
+  done
+  size_a=$(od -An -tx1 -j16 -N8 "$1") size_b=$(od -An -tx1 -j16 -N8 "$2")
+  [ "$size_a" = "$size_b" ] || { echo "FAILED: the pictures' sizes differ: $size_a and $size_b"; exit 1; }
+}
+
 case $4 in
   # A pair whose first join clicks: the verdicts and the scores; then the
   # same loop after an MP3 intro.
@@ -76,6 +87,19 @@ case $4 in
     keep=corrected.ogg
     same --ogg tagged.ogg --suggest --write-tags corrected.ogg --out heard.wav
     cmp linux-corrected.ogg corrected.ogg || { echo "FAILED: the copies with the tags differ"; exit 1; }
+    # cairo draws the same picture, its text apart (each system has its
+    # own fonts): a PNG of the same size.
+    keep=seam.png
+    same --ogg tagged.ogg --out heard.wav --picture seam.png
+    same_png_size linux-seam.png seam.png
+    ;;
+  # The loop search in untagged music, and the best loop written as tags.
+  find_loop)
+    "$source_dir/tools/make-bars-track.sh" . || exit 1
+    same --find-loop track.wav
+    keep=tagged.ogg
+    same --find-loop track.ogg --write-tags tagged.ogg --out heard.wav
+    cmp linux-tagged.ogg tagged.ogg || { echo "FAILED: the copies with the tags differ"; exit 1; }
     ;;
   # Every DLL loaded from a file comes from the tool's folder.
   dlls_from_its_folder)
