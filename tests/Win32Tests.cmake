@@ -94,10 +94,13 @@ endforeach()
 add_test(NAME dll_interface COMMAND ${CMAKE_SOURCE_DIR}/cmake/check-dll-interface.sh
   i686-w64-mingw32-objdump $<TARGET_FILE:Tornello> ${CMAKE_SOURCE_DIR}/src/resources/Tornello.def)
 
-# Every library linked into the DLL, as the linker's map names them, has
-# its license in NOTICES.txt.
-add_test(NAME dll_notices COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-notices.sh
-  ${CMAKE_BINARY_DIR}/Tornello.map ${CMAKE_BINARY_DIR}/NOTICES.txt)
+# Every library linked into a binary of the release, as the linker's maps
+# name them, has its license in NOTICES.txt; and the check fails, naming
+# the library, when one is linked without (tests/release).
+add_test(NAME release_notices COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-notices.sh
+  ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/NOTICES.txt)
+add_test(NAME release_checks_catch_faults
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/release/checks-catch-faults.sh ${CMAKE_BINARY_DIR})
 
 # The DLL's version resource says the version of the VERSION file.
 add_test(NAME dll_version COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-version.sh dll
