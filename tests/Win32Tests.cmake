@@ -112,16 +112,5 @@ add_test(NAME wine_crash_is_failure COMMAND ${CMAKE_SOURCE_DIR}/cmake/expect-exi
 set_tests_properties(wine_crash_is_failure PROPERTIES FIXTURES_REQUIRED wine
   ENVIRONMENT "${WINE_ENV}")
 
-# tornello-play.exe under wine, from a folder of its own, against the Linux
-# tool of the native preset on the same sounds (made with sox).
-find_program(SOX_PROGRAM sox)
-if(SOX_PROGRAM)
-  foreach(case wav_pair tagged_ogg dlls_from_its_folder refuses_other_runtime)
-    add_test(NAME win32.tornello_play_${case}
-             COMMAND ${CMAKE_SOURCE_DIR}/tools/check-win32-tool.sh
-                     ${CMAKE_SOURCE_DIR}/build/native/tools/tornello-play ${CMAKE_BINARY_DIR}
-                     ${CMAKE_BINARY_DIR}/tool-tests ${case})
-    set_tests_properties(win32.tornello_play_${case} PROPERTIES FIXTURES_REQUIRED wine
-                         ENVIRONMENT "${WINE_ENV}")
-  endforeach()
-endif()
+# tornello-play.exe runs under wine from the release zip's own tool folder,
+# in `make check-dist` (scripts/check-dist.sh), not here.
