@@ -11,8 +11,9 @@ objdump=i686-w64-mingw32-objdump
 
 # KERNEL32, USER32, msvcrt: the C runtime and the process; WINMM: the
 # module's sound timing; SHLWAPI: libmpg123's paths; GDI32 and MSIMG32:
-# cairo's Windows drawing. Compared in capitals: DLL names ignore case.
-system_dlls=" KERNEL32.DLL USER32.DLL MSVCRT.DLL WINMM.DLL SHLWAPI.DLL GDI32.DLL MSIMG32.DLL "
+# cairo's Windows drawing; ADVAPI32: the random guard of the stack
+# protector in cairo's DLL. Compared in capitals: DLL names ignore case.
+system_dlls=" KERNEL32.DLL USER32.DLL MSVCRT.DLL WINMM.DLL SHLWAPI.DLL GDI32.DLL MSIMG32.DLL ADVAPI32.DLL "
 beside=" $(find "$folder" -maxdepth 1 -type f -printf '%f\n' | tr '[:lower:]' '[:upper:]' | tr '\n' ' ') "
 
 failures=0 binaries=0

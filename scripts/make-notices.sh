@@ -71,7 +71,7 @@ while IFS='|' read -r title compiled archives origin; do
       if grep -qE '\.(debian\.tar\.[a-z0-9]+|diff\.gz)( |$)' <<<"$sources"; then
         from="Debian source package $what $version"
       else
-        from="the upstream tarball of $what $version, without Debian's changes"
+        from="the upstream tarball of $what, as Debian's $version has it, without Debian's changes"
       fi
       names=($license_files)
       paths=()
