@@ -92,7 +92,9 @@ done
 [ "$(ls "$tree/build/deps/src" | LC_ALL=C sort)" = "$(printf '%s' "$wanted" | LC_ALL=C sort)" ] ||
   fail "the source zip's build/deps/src holds other files than the pinned ones of NOTICES.txt"
 
-# tornello-play.exe from the unpacked tool folder, every case, under wine.
+# tornello-play.exe from the unpacked tool folder under wine: every case
+# that tools/check-win32-tool.sh has, in a wine prefix of this check's own
+# with one persistent server, as the win32 tests have theirs.
 export WINEPREFIX="$here/build/check-dist/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=
 trap '"$here/cmake/wine-server.sh" stop; rm -rf "$scratch"' EXIT
 "$here/cmake/wine-server.sh" start
