@@ -1,7 +1,8 @@
 # The two commands of the README:
 #   make demo  - builds the module and shows it at work in the simulated host
 #   make test  - builds every preset and runs every test, native and under wine
-#   make dist  - builds the module and packs dist/tornello-VERSION.zip for authors
+#   make dist  - builds the module and packs the release zips for authors
+#                into dist/ (scripts/make-dist.sh)
 # Both install what they need first (scripts/setup.sh, idempotent). Set-up
 # and builds print one line per step; their output goes to build/logs/,
 # and a step that fails shows why and where its log is.
@@ -21,9 +22,6 @@ $(BUILDS): build-%: setup
 $(TESTS): test-%: build-%
 	@ctest --preset $*
 
-# tornello-play.exe is compared with the Linux tool of the native preset.
-test-win32: build-native
-
 build: build-native build-win32
 
 demo: build
@@ -35,13 +33,16 @@ check-damaged-source: setup
 	@./scripts/step.sh "check: a damaged source tarball stops the set-up" \
 	  build/logs/check-damaged-source.log ./scripts/check-damaged-source.sh
 
-# The release for authors (scripts/make-dist.sh): the DLL, its notices, the
-# guide and the license in dist/tornello-VERSION.zip.
+# The release for authors (scripts/make-dist.sh): dist/tornello-VERSION.zip
+# with the DLL, its notices, the guide, the license and the tool's folder,
+# and dist/tornello-VERSION-source.zip with the source of all of it.
 dist: build-win32
 	@./scripts/make-dist.sh
 
-# The zip, made in a scratch folder and unpacked: its names and files.
-check-dist: build-win32
+# The zips, made twice in a scratch folder and unpacked: their files, the
+# notices and imports of every binary, the source, and tornello-play.exe run
+# under wine from the unpacked tool folder against the native preset's tool.
+check-dist: build-native build-win32
 	@./scripts/step.sh "check: the release zip" build/logs/check-dist.log ./scripts/check-dist.sh
 
 test: check-damaged-source check-dist $(TESTS)

@@ -31,7 +31,7 @@ set_target_properties(Tornello PROPERTIES PREFIX "" SUFFIX ".mfx" OUTPUT_NAME "T
 target_include_directories(Tornello PRIVATE ${CMAKE_SOURCE_DIR}/src ${TORNELLO_GENERATED_INCLUDE})
 add_dependencies(Tornello mmfs2_import_lib)
 # The linker's map names every archive and object that the DLL takes code
-# from: the test dll_notices holds it against NOTICES.txt.
+# from, for NOTICES.txt and the test release_notices.
 target_link_options(Tornello PRIVATE ${WIN32_STATIC_RUNTIME} -Wl,--enable-stdcall-fixup
                     -Wl,-Map=${CMAKE_BINARY_DIR}/Tornello.map)
 target_link_libraries(Tornello PRIVATE win32_vorbisfile ${MMFS2_IMPORT_LIB} winmm user32)
@@ -42,16 +42,24 @@ tornello_warnings(Tornello)
 set_source_files_properties(${CMAKE_SOURCE_DIR}/src/host/win32/HostRuntimeWin32.cpp
                             PROPERTIES COMPILE_OPTIONS -Wno-attributes)
 
-# NOTICES.txt, shipped beside the DLL: the license of every library linked
-# into it (scripts/third-party-notices.txt).
+add_subdirectory(simhost/win32)
+include(${CMAKE_SOURCE_DIR}/cmake/Win32Tool.cmake)
+
+# NOTICES.txt, at the top of the release zip: the license of every library
+# linked into any binary of the release (scripts/third-party-notices.txt),
+# as the linker's maps of Tornello.mfx, the tool, the stand-in and each
+# library DLL name them.
+set(WIN32_TOOL_DLL_MAPS ${WIN32_TOOL_DLLS})
+list(TRANSFORM WIN32_TOOL_DLL_MAPS REPLACE "/bin/([^/]+)$" "/maps/\\1.map")
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/NOTICES.txt
-  COMMAND ${CMAKE_SOURCE_DIR}/scripts/make-notices.sh ${CMAKE_BINARY_DIR}/NOTICES.txt
-  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/make-notices.sh
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/make-notices.sh ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/NOTICES.txt
+  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/make-notices.sh ${CMAKE_SOURCE_DIR}/scripts/map-inputs.sh
+          ${CMAKE_SOURCE_DIR}/scripts/shipped-binaries.sh
           ${CMAKE_SOURCE_DIR}/scripts/third-party-notices.txt
           ${CMAKE_SOURCE_DIR}/scripts/source-versions.txt
+          ${CMAKE_BINARY_DIR}/tornello-play-dlls.txt ${WIN32_TOOL_DLL_MAPS}
+          Tornello tornello-play mmfs2_standin
   VERBATIM)
 add_custom_target(notices ALL DEPENDS ${CMAKE_BINARY_DIR}/NOTICES.txt)
 
-add_subdirectory(simhost/win32)
-include(${CMAKE_SOURCE_DIR}/cmake/Win32Tool.cmake)
 add_subdirectory(tests)

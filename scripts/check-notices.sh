@@ -1,46 +1,65 @@
 #!/usr/bin/env bash
-# Fails when Tornello.mfx links a library that NOTICES.txt does not cover:
-# every archive from which the linker took a member, and every object file
-# from outside our build, as the linker's map names them, must be listed on
-# a "Linked into Tornello.mfx:" line of NOTICES.txt or be marked as our own
-# in scripts/third-party-notices.txt; and each library's section must carry
-# a license text.
-# usage: check-notices.sh MAP NOTICES
+# Fails when a binary of the release links a library that NOTICES.txt does
+# not cover for that binary. For every binary that ships
+# (scripts/shipped-binaries.sh), each archive and object that the linker's
+# map names (scripts/map-inputs.sh) must stand on a "Linked into BINARY:"
+# line of NOTICES.txt, or be our own (marked "own" in
+# scripts/third-party-notices.txt). The other way round, NOTICES.txt must
+# name nothing that a binary does not link and no binary that does not
+# ship; and each library's section must carry a license text.
+# NAME=MAP arguments hold the binary NAME against another map (the tests
+# feed maps with a library added).
+# usage: check-notices.sh WIN32_BUILD_DIR NOTICES [NAME=MAP...]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-map=$1 notices=$2
+build=$1 notices=$2
+shift 2
+declare -A other_map
+for pair in "$@"; do other_map[${pair%%=*}]=${pair#*=}; done
 
-# Archives: the first column of "Archive member included ..." entries;
-# objects: LOAD lines of .o files (ours are .obj).
-linked=$( {
-  awk '/^Archive member included/ { on = 1; next }
-       /^(Discarded input sections|Memory Configuration)/ { on = 0 }
-       on && /^[^ \t]/ { sub(/\(.*/, "", $1); print $1 }' "$map"
-  awk '$1 == "LOAD" && $2 ~ /\.o$/ { print $2 }' "$map"
-} | xargs -n1 basename | sort -u)
-[ -n "$linked" ] || { echo "no archive or object found in $map"; exit 1; }
+table="$here/scripts/third-party-notices.txt"
+own_entries=$(grep -v '^#' "$table" | awk -F'|' '$4 ~ /^ *own *$/')
+failures=0
+fail() { echo "$*"; failures=$((failures + 1)); }
 
-covered=$(sed -n 's/^Linked into Tornello.mfx: //p' "$notices" | tr ' ' '\n' | grep . | sort -u || true)
-own=$(grep -v '^#' "$here/scripts/third-party-notices.txt" |
-      awk -F'|' '$3 ~ /^ *own *$/ { print $2 }' | tr ' ' '\n' | grep . | sort -u || true)
+# "objects" stands for the objects that a binary's own build compiled.
+shown() { if [ "$1" = objects ]; then echo "the objects compiled by its own build"; else echo "$1"; fi; }
 
-missing=$(comm -23 <(echo "$linked") <(printf '%s\n%s\n' "$covered" "$own" | grep . | sort -u))
-if [ -n "$missing" ]; then
-  echo "linked into Tornello.mfx but without a notice in $(basename "$notices"):"
-  echo "$missing"
-  echo "add each library to scripts/third-party-notices.txt"
-  exit 1
-fi
+# Words of one field of the own entries, one a line.
+own_field() { awk -F'|' -v f="$1" '{ print $f }' <<<"$own_entries" | tr ' ' '\n' | grep . || true; }
 
-# Each section: a rule, the title, From:, Linked into:, a rule, then text
-# up to the next section; short sections mean a license text went missing.
+shipped=()
+while read -r name path map; do
+  shipped+=("$name")
+  map=${other_map[$name]:-$map}
+  linked=$("$here/scripts/map-inputs.sh" "$map")
+  [ -n "$linked" ] || { fail "$name: $map names no archive or object"; continue; }
+  covered=$(sed -n "s/^Linked into $name: //p" "$notices" | tr ' ' '\n' | grep . | LC_ALL=C sort -u || true)
+  own=$(own_field 3)
+  if own_field 2 | grep -qxF "$name"; then own=$(printf '%s\nobjects' "$own"); fi
+  while read -r file; do
+    fail "$name links $(shown "$file"), which no notice in $(basename "$notices") covers for $name"
+  done < <(comm -23 <(echo "$linked") <(printf '%s\n%s\n' "$covered" "$own" | grep . | LC_ALL=C sort -u))
+  while read -r file; do
+    fail "$(basename "$notices") says $name links $(shown "$file"), which its map does not name"
+  done < <(comm -13 <(echo "$linked") <(echo "$covered") | grep .)
+done < <("$here/scripts/shipped-binaries.sh" "$build")
+
+while read -r name; do
+  printf '%s\n' "${shipped[@]}" | grep -qxF "$name" ||
+    fail "$(basename "$notices") names $name, which the release does not hold"
+done < <(sed -n 's/^Linked into \([^:]*\):.*/\1/p' "$notices" | sort -u)
+
+# Each section: a rule, the title and its lines, a rule, then text up to
+# the next section; short sections mean a license text went missing.
 short=$(awk -v rule='==============================================================================' '
   $0 == rule { if (inhead) { inhead = 0; next } if (name != "" && lines < 5) print name; inhead = 1; lines = 0; getline name; next }
   !inhead { lines++ }
   END { if (name != "" && lines < 5) print name }' "$notices")
-if [ -n "$short" ]; then
-  echo "sections of $(basename "$notices") without a license text:"
-  echo "$short"
+[ -z "$short" ] || fail "sections of $(basename "$notices") without a license text: $short"
+
+if [ "$failures" -gt 0 ]; then
+  echo "add each library to scripts/third-party-notices.txt and build the win32 preset again"
   exit 1
 fi
-echo "$(wc -l <<<"$linked") archives and objects linked, each covered"
+echo "${#shipped[@]} binaries: every archive and object that they link is covered"

@@ -94,10 +94,13 @@ endforeach()
 add_test(NAME dll_interface COMMAND ${CMAKE_SOURCE_DIR}/cmake/check-dll-interface.sh
   i686-w64-mingw32-objdump $<TARGET_FILE:Tornello> ${CMAKE_SOURCE_DIR}/src/resources/Tornello.def)
 
-# Every library linked into the DLL, as the linker's map names them, has
-# its license in NOTICES.txt.
-add_test(NAME dll_notices COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-notices.sh
-  ${CMAKE_BINARY_DIR}/Tornello.map ${CMAKE_BINARY_DIR}/NOTICES.txt)
+# Every library linked into a binary of the release, as the linker's maps
+# name them, has its license in NOTICES.txt; and the check fails, naming
+# the library, when one is linked without (tests/release).
+add_test(NAME release_notices COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-notices.sh
+  ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/NOTICES.txt)
+add_test(NAME release_checks_catch_faults
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/release/checks-catch-faults.sh ${CMAKE_BINARY_DIR})
 
 # The DLL's version resource says the version of the VERSION file.
 add_test(NAME dll_version COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-version.sh dll
@@ -109,16 +112,5 @@ add_test(NAME wine_crash_is_failure COMMAND ${CMAKE_SOURCE_DIR}/cmake/expect-exi
 set_tests_properties(wine_crash_is_failure PROPERTIES FIXTURES_REQUIRED wine
   ENVIRONMENT "${WINE_ENV}")
 
-# tornello-play.exe under wine, from a folder of its own, against the Linux
-# tool of the native preset on the same sounds (made with sox).
-find_program(SOX_PROGRAM sox)
-if(SOX_PROGRAM)
-  foreach(case wav_pair tagged_ogg find_loop dlls_from_its_folder refuses_other_runtime)
-    add_test(NAME win32.tornello_play_${case}
-             COMMAND ${CMAKE_SOURCE_DIR}/tools/check-win32-tool.sh
-                     ${CMAKE_SOURCE_DIR}/build/native/tools/tornello-play ${CMAKE_BINARY_DIR}
-                     ${CMAKE_BINARY_DIR}/tool-tests ${case})
-    set_tests_properties(win32.tornello_play_${case} PROPERTIES FIXTURES_REQUIRED wine
-                         ENVIRONMENT "${WINE_ENV}")
-  endforeach()
-endif()
+# tornello-play.exe runs under wine from the release zip's own tool folder,
+# in `make check-dist` (scripts/check-dist.sh), not here.

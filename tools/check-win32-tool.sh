@@ -1,29 +1,32 @@
 #!/bin/sh
 # Runs tornello-play.exe under wine from a folder of its own, as an author
-# installs it (the tool, Tornello.mfx, the stand-in MMFS2.dll and the
-# libraries' DLLs), on the same sounds and with the same options as the
-# Linux tool, and succeeds only when both exit alike and print the same
-# report; every DLL that wine loads from files must come from that folder
-# (the others are wine's own). A runtime library that is not the stand-in
-# must be refused, with the reason.
-# usage: check-win32-tool.sh LINUX_TOOL BUILD_DIR WORK_DIR CASE
+# unpacks it from the release zip (the tool, Tornello.mfx, the stand-in
+# MMFS2.dll and the libraries' DLLs), on the same sounds and with the same
+# options as the Linux tool, and succeeds only when both exit alike and
+# print the same report; every DLL that wine loads from files must come from
+# that folder (the others are wine's own). A runtime library that is not the
+# stand-in must be refused, with the reason.
+# usage: check-win32-tool.sh LINUX_TOOL BUILD_DIR WORK_DIR CASE RELEASE_DIR
+#   RELEASE_DIR: the tool's folder, tornello-play/ of the unpacked release
+#   zip; each case runs on a copy of its own, which the case may change.
+#   BUILD_DIR: the win32 build, whose tornello-play-dlls.txt names the DLLs.
 set -u
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 linux_tool=$1
 build=$2
 dir=$3/$4
+release_dir=$5
 if [ ! -x "$linux_tool" ]; then
   echo "FAILED: no Linux tool at $linux_tool to compare with (build the native preset first)"
   exit 1
 fi
+if [ ! -f "$release_dir/tornello-play.exe" ]; then
+  echo "FAILED: no tornello-play.exe in $release_dir"
+  exit 1
+fi
 rm -rf "$dir"
-mkdir -p "$dir/release" "$dir/work"
-for file in tornello-play.exe Tornello.mfx MMFS2.dll; do
-  cp "$build/$file" "$dir/release/" || exit 1
-done
-for dll in $(cat "$build/tornello-play-dlls.txt"); do
-  cp "$dll" "$dir/release/" || exit 1
-done
+mkdir -p "$dir/work"
+cp -R "$release_dir" "$dir/release" || exit 1
 cd "$dir/work" || exit 1
 
 # sine NAME LENGTH PHASE_PERCENT: a 441 Hz mono sine at 44100 Hz.
