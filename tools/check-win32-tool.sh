@@ -71,7 +71,7 @@ same_png_size() {
 
 case $4 in
   # A pair whose first join clicks: the verdicts and the scores; then the
-  # same loop after an MP3 intro.
+  # same loop after a mono MP3 intro.
   wav_pair)
     sine intro 44100s 0; sine loop 22000s 25
     same --intro intro.wav --loop loop.wav --out heard.wav
@@ -79,6 +79,12 @@ case $4 in
     # An MP3 intro, decoded by the libmpg123 DLL.
     cp "$source_dir/tests/fixtures/tone-mono-22050.mp3" intro.mp3 || exit 1
     same --intro intro.mp3 --loop loop.wav --out heard.wav
+    ;;
+  # An MP3 pair at 44.1 kHz stereo, both decoded by the libmpg123 DLL.
+  mp3_pair)
+    cp "$source_dir/tests/fixtures/pair-mp344-intro-longer.mp3" intro.mp3 || exit 1
+    cp "$source_dir/tests/fixtures/pair-mp344-loop.mp3" loop.mp3 || exit 1
+    same --intro intro.mp3 --loop loop.mp3 --out heard.wav --loops 2
     ;;
   # A tagged Ogg file: played, its tags explained, a better loop suggested.
   tagged_ogg)
