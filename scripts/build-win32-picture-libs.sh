@@ -94,7 +94,6 @@ find "$cairo_src" \( -name Makefile.in -o -name configure -o -name aclocal.m4 \
 make_args=(LDFLAGS="-L$prefix/lib -Wl,-Map=$maps -Wc,-static -Wc,-static-libgcc")
 build_autotools "$cairo_src" src --enable-shared --disable-static \
   lt_cv_deplibs_check_method=pass_all LIBS="-lz -l:libssp.a" \
-  LDFLAGS="-L$prefix/lib" \
   --enable-win32=yes --enable-win32-font=yes --enable-png=yes \
   --enable-ft=no --enable-fc=no --enable-xlib=no --enable-xlib-xrender=no --enable-xcb=no \
   --enable-quartz=no --enable-script=no --enable-interpreter=no --enable-ps=no --enable-pdf=no \

@@ -14,7 +14,9 @@ set -euo pipefail
 source "$(dirname "$0")/cross-build-common.sh"
 build_name=win32-tool
 prefix="$deps_dir/win32-tool-prefix"
-packages=(libsndfile libsoxr mpg123 taglib fftw3 aubio)
+# aubio: its upstream tarball only (fetch_upstream_source).
+debian_packages=(libsndfile libsoxr mpg123 taglib fftw3)
+packages=("${debian_packages[@]}" aubio)
 stamp="$stamp_dir/win32-tool-libs"
 recipe_files+=("$here/scripts/aubio/CMakeLists.txt")
 if stamp_is_current "$stamp" "${packages[@]}"; then
@@ -25,7 +27,7 @@ fi
 # A package that another script has unpacked already is checked again and
 # built from that tree (its build directory is this target's own), so that
 # a build running from the other script never loses its sources.
-for package in libsndfile libsoxr mpg123 taglib fftw3; do
+for package in "${debian_packages[@]}"; do
   if [ -d "$(unpacked "$package")" ]; then
     verify_source "$package"
   else

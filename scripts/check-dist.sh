@@ -15,7 +15,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 version=$(head -n1 "$here/VERSION")
 build="$here/build/win32"
 linux_tool="$here/build/native/tools/tornello-play"
-pins="$here/scripts/source-versions.txt"
+source "$here/scripts/pins.sh"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -87,7 +87,7 @@ for package in $(sed -n 's/^Source package: //p' "$unpacked/NOTICES.txt"); do
       *.tar.*) zipinfo "$source_zip" "tornello-$version/build/deps/src/$file" | grep -q ' stor ' ||
                  fail "$file is compressed again in the source zip" ;;
     esac
-  done < <(awk -v p="$package" '$1 == p { print $3, $4 }' "$pins")
+  done < <(pinned_files "$package")
 done
 [ "$(ls "$tree/build/deps/src" | LC_ALL=C sort)" = "$(printf '%s' "$wanted" | LC_ALL=C sort)" ] ||
   fail "the source zip's build/deps/src holds other files than the pinned ones of NOTICES.txt"

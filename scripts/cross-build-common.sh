@@ -14,7 +14,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 deps_dir="$here/build/deps"
 src_dir="$deps_dir/src"
 stamp_dir="$deps_dir/stamps"
-pins="$here/scripts/source-versions.txt"
+source "$here/scripts/pins.sh"
 mkdir -p "$src_dir" "$stamp_dir"
 
 # What build_one builds: static i686 MinGW libraries into the win32 prefix.
@@ -27,26 +27,6 @@ target_args=(-DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-i686.cmake" -DCMAKE_BUILD
 die() {
   echo "error: $*" >&2
   exit 1
-}
-
-# The pinned version of a package, or nothing.
-pinned_version() {
-  awk -v p="$1" '$1 == p { print $2; exit }' "$pins"
-}
-
-# "sha256 file" for each pinned file of a package.
-pinned_files() {
-  awk -v p="$1" '$1 == p { print $3, $4 }' "$pins"
-}
-
-# Where a package is unpacked: a directory per version, so that a new pin
-# never builds from the old sources.
-# The epoch (zlib's "1:") is left out, as Debian leaves it out of its file
-# names: a colon in a path confuses make.
-unpacked() {
-  local version
-  version=$(pinned_version "$1")
-  echo "$src_dir/$1-${version#*:}"
 }
 
 # Dies unless each pinned file of the package is in $src_dir with its
@@ -67,13 +47,19 @@ verify_source() {
 # same sum, so that dpkg-source unpacks nothing that was not checked. The
 # upstream signature is not unpacked and need not be pinned.
 verify_dsc_covered() {
-  local name=$1 dsc=$2 sum size file pinned
+  local name=$1 dsc=$2 sum file pinned
   pinned=$(pinned_files "$name")
-  while read -r sum size file; do
+  while read -r sum file; do
     case $file in *.asc) continue ;; esac
     grep -qxF "$sum $file" <<<"$pinned" ||
       die "$dsc lists $file, which has no pin in $pins with the sum $sum"
-  done < <(awk '/^Checksums-Sha256:/ { f = 1; next } /^[^ ]/ { f = 0 } f' "$dsc")
+  done < <(dsc_checksums "$dsc")
+}
+
+# "sha256 file" for each file that the Checksums-Sha256 field of a .dsc
+# lists.
+dsc_checksums() {
+  awk '/^Checksums-Sha256:/ { f = 1; next } /^[^ ]/ { f = 0 } f { print $1, $3 }' "$1"
 }
 
 # Whether any pinned file of a package is not in $src_dir yet.
@@ -83,6 +69,27 @@ some_file_missing() {
     [ -f "$src_dir/$file" ] || return 0
   done < <(pinned_files "$1")
   return 1
+}
+
+# Downloads the pinned files of a package that are not in $src_dir yet,
+# then dies unless every one is there with its pinned SHA-256. apt-get
+# source fails when the mirror lacks a file that the .dsc lists (mpg123's
+# upstream signature, the Debian changes of an upstream-only package),
+# after it has fetched everything else; so its status is not what counts:
+# files still missing mean stale package lists, and verify_source decides
+# whether what came is right.
+download_source() {
+  local name=$1 version
+  version=$(pinned_version "$name")
+  if some_file_missing "$name"; then
+    echo "downloading $name $version"
+    (cd "$src_dir" && apt-get source --download-only "$name=$version") || true
+  fi
+  if some_file_missing "$name"; then
+    apt-get update || die "apt-get update failed"
+    (cd "$src_dir" && apt-get source --download-only "$name=$version") || true
+  fi
+  verify_source "$name"
 }
 
 # Downloads (when a file is missing), verifies and unpacks the pinned
@@ -97,19 +104,7 @@ fetch_source() {
   [ -n "$dsc" ] || die "$name has no .dsc pinned in $pins"
   dsc="$src_dir/$dsc"
 
-  # apt-get source fails when the mirror lacks an upstream signature that
-  # the .dsc lists (mpg123's .asc), after it has fetched everything else;
-  # so its status is not what counts: files still missing mean stale
-  # package lists, and verify_source decides whether what came is right.
-  if some_file_missing "$name"; then
-    echo "downloading $name $version"
-    (cd "$src_dir" && apt-get source --download-only "$name=$version") || true
-  fi
-  if some_file_missing "$name"; then
-    apt-get update || die "apt-get update failed"
-    (cd "$src_dir" && apt-get source --download-only "$name=$version") || true
-  fi
-  verify_source "$name"
+  download_source "$name"
   verify_dsc_covered "$name" "$dsc"
 
   local dir
@@ -132,18 +127,10 @@ fetch_upstream_source() {
   dsc=$(pinned_files "$name" | awk '$2 ~ /\.dsc$/ { print $2 }')
   orig=$(pinned_files "$name" | awk '$2 ~ /\.orig\.tar\./ { print $2 }')
   [ -n "$dsc" ] && [ -n "$orig" ] || die "$name needs a .dsc and an .orig tarball pinned in $pins"
-  if some_file_missing "$name"; then
-    echo "downloading $name $version (its upstream tarball)"
-    (cd "$src_dir" && apt-get source --download-only "$name=$version") || true
-  fi
-  if some_file_missing "$name"; then
-    apt-get update || die "apt-get update failed"
-    (cd "$src_dir" && apt-get source --download-only "$name=$version") || true
-  fi
-  verify_source "$name"
+  download_source "$name"
   sum=$(pinned_files "$name" | awk -v f="$orig" '$2 == f { print $1 }')
-  awk '/^Checksums-Sha256:/ { f = 1; next } /^[^ ]/ { f = 0 } f { print $1, $3 }' "$src_dir/$dsc" |
-    grep -qxF "$sum $orig" || die "$src_dir/$dsc does not name $orig with the pinned SHA-256"
+  dsc_checksums "$src_dir/$dsc" | grep -qxF "$sum $orig" ||
+    die "$src_dir/$dsc does not name $orig with the pinned SHA-256"
 
   local dir
   dir=$(unpacked "$name")

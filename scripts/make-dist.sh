@@ -16,8 +16,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 out_dir=$(realpath -m "${1:-$here/dist}")
 version=$(head -n1 "$here/VERSION")
 build="$here/build/win32"
-src_dir="$here/build/deps/src"
-pins="$here/scripts/source-versions.txt"
+source "$here/scripts/pins.sh"
 
 die() {
   echo "make-dist: $*" >&2
@@ -59,11 +58,11 @@ git ls-files -z | while IFS= read -r -d '' file; do
   cp "$file" "$tree/$file"
 done
 for package in $(sed -n 's/^Source package: //p' "$build/NOTICES.txt"); do
-  files=$(awk -v p="$package" '$1 == p { print $4 }' "$pins")
+  files=$(pinned_files "$package" | awk '{ print $2 }')
   [ -n "$files" ] || die "NOTICES.txt names $package, which has no pin in $pins"
   for file in $files; do
-    [ -f "$src_dir/$file" ] || die "$src_dir/$file is missing: run scripts/setup.sh"
-    cp "$src_dir/$file" "$tree/build/deps/src/"
+    [ -f "$pinned_sources_dir/$file" ] || die "$pinned_sources_dir/$file is missing: run scripts/setup.sh"
+    cp "$pinned_sources_dir/$file" "$tree/build/deps/src/"
   done
 done
 scripts/pack-zip.sh "$stage/src" "$out_dir/tornello-$version-source.zip"

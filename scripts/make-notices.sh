@@ -11,8 +11,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$1 out=$2
 table=${3:-$here/scripts/third-party-notices.txt}
-pins="$here/scripts/source-versions.txt"
-src_dir="$here/build/deps/src"
+source "$here/scripts/pins.sh"
 
 die() {
   echo "make-notices: $*" >&2
@@ -62,11 +61,10 @@ while IFS='|' read -r title compiled archives origin; do
 
   case $kind in
     source)
-      version=$(awk -v p="$what" '$1 == p { print $2; exit }' "$pins")
+      version=$(pinned_version "$what")
       [ -n "$version" ] || die "$what has no pin in $pins"
-      sources=$(awk -v p="$what" '$1 == p { print $4 }' "$pins" | tr '\n' ' ')
-      # As scripts/cross-build-common.sh unpacks it: no epoch in the name.
-      dir="$src_dir/$what-${version#*:}"
+      sources=$(pinned_files "$what" | awk '{ print $2 }' | tr '\n' ' ')
+      dir=$(unpacked "$what")
       [ -d "$dir" ] || die "$dir is missing: run scripts/setup.sh"
       if grep -qE '\.(debian\.tar\.[a-z0-9]+|diff\.gz)( |$)' <<<"$sources"; then
         from="Debian source package $what $version"
