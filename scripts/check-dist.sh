@@ -98,7 +98,7 @@ done
 export WINEPREFIX="$here/build/check-dist/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=
 trap '"$here/cmake/wine-server.sh" stop; rm -rf "$scratch"' EXIT
 "$here/cmake/wine-server.sh" start
-cases=$(sed -n 's/^  \([a-z_]*\))$/\1/p' "$here/tools/check-win32-tool.sh")
+cases=$(sed -n 's/^  \([a-z0-9_]*\))$/\1/p' "$here/tools/check-win32-tool.sh")
 [ -n "$cases" ] || fail "no case found in tools/check-win32-tool.sh"
 for case in $cases; do
   echo "== tornello-play.exe from the zip: $case"
