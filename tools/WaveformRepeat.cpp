@@ -178,6 +178,10 @@ std::optional<RepeatSpan> MeasureRepeatSpan(const Pcm16& sound, std::span<const 
 }
 
 double WaveformSimilarity(std::span<const float> mono, uint64_t start, uint64_t lag, uint64_t frames) {
+    // Only frames whose later copy is inside the sound: a lag a little
+    // longer than the one the repetition was measured at (a join matched
+    // to the frame) may reach past the end.
+    frames = std::min(frames, start + lag < mono.size() ? mono.size() - start - lag : 0);
     double products = 0, energy = 0, laterEnergy = 0;
     for (uint64_t t = start; t < start + frames; ++t) {
         const double a = mono[t], b = mono[t + lag];

@@ -46,7 +46,8 @@ std::optional<RepeatSpan> MeasureRepeatSpan(const Pcm16& sound, std::span<const 
                                             uint64_t lag);
 
 // The normalised correlation of `frames` frames of `mono` from `start` with
-// those `lag` later: 1 for the same waveform, near 0 for unrelated ones.
+// those `lag` later (at most the frames whose later copy is in `mono`): 1
+// for the same waveform, near 0 for unrelated ones.
 double WaveformSimilarity(std::span<const float> mono, uint64_t start, uint64_t lag, uint64_t frames);
 
 }  // namespace play
