@@ -20,8 +20,6 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "tests/unit/AudioFixtures.h"
-#include "tests/unit/OggTestFixtures.h"
 #include "tools/LoopFinder.h"
 #include "tools/tests/Signals.h"
 #include "tools/tests/SyntheticMusic.h"
@@ -32,6 +30,7 @@ using play::Pcm16;
 using play::signals::Bars;
 using play::signals::Groove;
 using play::signals::Joined;
+using play::signals::ThroughVorbis;
 
 constexpr Groove kGroove{44100, 2, 120};  // a bar of 2 s
 
@@ -46,15 +45,6 @@ struct Run {
     std::map<std::string, double> stageMs;  // from the stage's first report to the next stage's
     play::LoopSearch search;
 };
-
-Pcm16 ThroughVorbis(const Pcm16& sound) {
-    std::vector<float> frames;
-    frames.reserve(sound.samples.size());
-    for (int16_t sample : sound.samples) frames.push_back(sample / 32768.0f);
-    const fixtures::DecodedPcm decoded =
-        fixtures::DecodeWithVorbisfile(fixtures::EncodeOgg(sound.channels, sound.rate, frames));
-    return play::Pcm16FromBytes(decoded.pcm, sound.channels, sound.rate);
-}
 
 Run SearchOnce(const Pcm16& sound) {
     Run run;

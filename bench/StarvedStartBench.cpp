@@ -83,11 +83,7 @@ struct World : bench::World {
             return pcm;
         });
     }
-    std::vector<uint8_t> Image(int32_t handle) {
-        return host.bank.Inspect(handle, [](const uint8_t* image, size_t length) {
-            return std::vector<uint8_t>(image, image + length);
-        });
-    }
+    std::vector<uint8_t> Image(int32_t handle) { return host.bank.Image(handle); }
 };
 
 // What the clock thread saw, in milliseconds since PlayTornello was called.

@@ -31,7 +31,8 @@ add_executable(tornello-play
   ${TOOLS}/PlayHostWin32.cpp ${TOOLS}/HostStreamsWin32.cpp
   # what the tool finds out about a sound, apart from running the module
   ${TOOLS}/ClickSpectrum.cpp ${TOOLS}/HeardJoins.cpp ${TOOLS}/Json.cpp ${TOOLS}/LoopSuggestion.cpp
-  ${TOOLS}/OggLoopReading.cpp ${TOOLS}/OggStreamCheck.cpp ${TOOLS}/Pcm16.cpp ${TOOLS}/ReportJson.cpp
+  ${TOOLS}/OggLoopReading.cpp ${TOOLS}/OggStreamCheck.cpp ${TOOLS}/OutputPath.cpp ${TOOLS}/Pcm16.cpp
+  ${TOOLS}/ReportJson.cpp
   ${TOOLS}/SeamScore.cpp ${TOOLS}/SoundFile.cpp ${TOOLS}/SoundLimits.cpp ${TOOLS}/SoundOnset.cpp
   ${TOOLS}/SourceFormats.cpp ${TOOLS}/TagExplanation.cpp ${TOOLS}/TagExplanationText.cpp
   ${TOOLS}/WholeTrack.cpp

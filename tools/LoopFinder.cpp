@@ -7,6 +7,7 @@
 #include "tools/LoopSuggestion.h"
 #include "tools/MonoMix.h"
 #include "tools/RepeatRuns.h"
+#include "tools/SeamScore.h"
 #include "tools/SpectralFrames.h"
 #include "tools/WaveformRepeat.h"
 
@@ -46,18 +47,6 @@ StepProgress ForStage(const LoopSearchProgress& progress, const Stage& stage) {
 }
 
 uint64_t Frames(double seconds, uint32_t rate) { return static_cast<uint64_t>(std::llround(seconds * rate)); }
-
-// The join between frames at - 1 and at of the track, scored on the
-// frames around it.
-JoinScore ScoreTrackJoin(const Pcm16& track, uint64_t at) {
-    const uint64_t context = Frames(kJoinContextSeconds, track.rate) + 1;
-    const uint64_t from = at > context ? at - context : 0;
-    const uint64_t to = std::min(track.Frames(), at + context);
-    Pcm16 excerpt{track.channels, track.rate, {}};
-    excerpt.samples.assign(track.samples.begin() + static_cast<std::ptrdiff_t>(from * track.channels),
-                           track.samples.begin() + static_cast<std::ptrdiff_t>(to * track.channels));
-    return ScoreJoin(excerpt, at - from);
-}
 
 double JoinFactor(SeamVerdict verdict) {
     switch (verdict) {
@@ -104,7 +93,7 @@ std::optional<LoopCandidate> Examine(const Pcm16& track, std::span<const float> 
     c.startOnBeat = grid.OnBeat(c.start);
     c.endOnBeat = grid.OnBeat(c.start + c.length);
     c.beats = grid.BeatsBetween(c.start, c.start + c.length);
-    if (c.start > 0) c.introJoin = ScoreTrackJoin(track, c.start);
+    if (c.start > 0) c.introJoin = ScoreJoin(track, c.start);
     c.rank = Rank(c, grid, rate);
     return c;
 }

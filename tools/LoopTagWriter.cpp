@@ -14,6 +14,7 @@
 
 #include "ogg/OggLoopTags.h"
 #include "tools/OggLoopReading.h"
+#include "tools/OutputPath.h"
 #include "tools/TextFormat.h"
 #include "tools/ToolError.h"
 
@@ -176,13 +177,7 @@ void CheckCopyPath(const std::string& in, const std::string& out) {
         throw ToolError("will not write " + PendingPath(out) + " on the way to " + out + ": it is " +
                         in + ", the input; name another file");
     }
-    if (fs::is_directory(out, error)) {
-        throw ToolError("cannot write " + out + ": it is a directory; name a file in it");
-    }
-    const fs::path parent = fs::path(out).parent_path();
-    if (!parent.empty() && !fs::is_directory(parent, error)) {
-        throw ToolError("cannot write " + out + ": " + parent.string() + " is no directory");
-    }
+    CheckOutputPath(out);
 }
 
 LoopTagsWritten WriteLoopTagsCopy(const SoundFile& in, const std::string& out, uint64_t loopStart,

@@ -25,6 +25,7 @@
 #include "tools/LoopTagWriter.h"
 #include "tools/LoopTagsWrittenReport.h"
 #include "tools/OggLoopReading.h"
+#include "tools/OutputPath.h"
 #include "tools/PlayOptions.h"
 #include "tools/ReportJson.h"
 #include "tools/SeamPicture.h"
@@ -67,20 +68,6 @@ private:
     bool json_;
     Json object_ = Json::MakeObject();
 };
-
-// Fails before a long render rather than after it when an output cannot
-// be written where it is asked for.
-void CheckOutputPath(const std::string& out) {
-    if (out.empty()) return;
-    std::error_code error;
-    if (std::filesystem::is_directory(out, error)) {
-        throw ToolError("cannot write " + out + ": it is a directory; name a file in it");
-    }
-    const std::filesystem::path parent = std::filesystem::path(out).parent_path();
-    if (!parent.empty() && !std::filesystem::is_directory(parent, error)) {
-        throw ToolError("cannot write " + out + ": " + parent.string() + " is no directory");
-    }
-}
 
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code error;

@@ -278,7 +278,7 @@ bool DecodeAndSettle(FillJob& job, RunState& state, SampleContext context) {
     if (!job.stream) return true;
     PairStream& stream = *job.stream;
     if (!stream.Done()) stream.DecodeMore(DecodeChunk(stream));
-    if (stream.Failed() || !stream.Settle(context)) return false;
+    if (!stream.Settle(context)) return false;
     if (stream.IntroSettled().held) {
         job.introImage = stream.IntroSettled().place;
         job.introGeneration = stream.IntroSettled().generation;

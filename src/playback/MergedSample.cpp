@@ -237,7 +237,7 @@ bool BuildStreamingMerge(RunState& state, const HostSnapshot& host,
     const SampleHandle intro = state.introSample;
     const SampleHandle loop = state.loopSample;
     DecodeHead(*stream, state);
-    if (state.Cancelled() || stream->Failed()) return false;
+    if (state.Cancelled()) return false;
     // A short pair is decoded whole by now: its images go into the bank
     // before it plays, as they would have.
     if (!stream->Settle(context)) return false;

@@ -66,7 +66,7 @@ bool PairStream::SettleOne(SampleContext context, Source& source) {
 }
 
 bool PairStream::Settle(SampleContext context) {
-    return SettleOne(context, intro_) && SettleOne(context, loop_);
+    return !Failed() && SettleOne(context, intro_) && SettleOne(context, loop_);
 }
 
 int64_t HeadBytes(int64_t streamBytes, uint32_t bytesPerSecond, double speed) {

@@ -49,8 +49,9 @@ public:
     void DecodeMore(uint32_t bytes);
 
     // Puts each source decoded whole and not yet put into the bank. False
-    // when the bank no longer holds the image a source was decoded from
-    // (the game or another import changed it): that source cannot be had.
+    // when a decode failed, or when the bank no longer holds the image a
+    // source was decoded from (the game or another import changed it):
+    // that source cannot be had.
     bool Settle(SampleContext context);
     // Where the bank holds a settled source; null while it is not settled.
     const SettledImage& IntroSettled() const { return intro_.settled; }

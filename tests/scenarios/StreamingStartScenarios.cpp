@@ -96,15 +96,10 @@ protected:
                       << " streamed); " << differing << " bytes differ";
     }
 
-    std::vector<uint8_t> Image(int32_t handle) {
-        return host.bank.Inspect(handle, [](const uint8_t* image, size_t length) {
-            return std::vector<uint8_t>(image, image + length);
-        });
-    }
+    std::vector<uint8_t> Image(int32_t handle) { return host.bank.Image(handle); }
 
     void UseRegistry(std::vector<simhost::SoundFormatRegistry::Entry> entries) {
-        registry = std::make_unique<simhost::SoundFormatRegistry>(std::move(entries));
-        host.registry = registry.get();
+        WorkerScenario::UseRegistry(std::make_unique<simhost::SoundFormatRegistry>(std::move(entries)));
     }
 
     // Decoders that give their first 100 kB at full speed (the head), then

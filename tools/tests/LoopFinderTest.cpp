@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/unit/AudioFixtures.h"
-#include "tests/unit/OggTestFixtures.h"
 #include "tools/LoopFinder.h"
 #include "tools/tests/Signals.h"
 #include "tools/tests/SyntheticMusic.h"
@@ -17,6 +15,7 @@ namespace {
 using signals::Bars;
 using signals::Groove;
 using signals::Joined;
+using signals::ThroughVorbis;
 
 // An intro, then the same loop played `plays` times.
 struct LoopedTrack {
@@ -31,16 +30,6 @@ LoopedTrack MakeLoopedTrack(const Groove& groove, uint32_t introBars, uint32_t l
     Pcm16 sound = intro;
     for (uint32_t play = 0; play < plays; ++play) sound = Joined(sound, loop);
     return {sound, intro.Frames(), loop.Frames()};
-}
-
-// The sound encoded as Ogg Vorbis and decoded again, as an author's file
-// would reach the search.
-Pcm16 ThroughVorbis(const Pcm16& sound) {
-    std::vector<float> frames;
-    for (int16_t sample : sound.samples) frames.push_back(sample / 32768.0f);
-    const fixtures::DecodedPcm decoded =
-        fixtures::DecodeWithVorbisfile(fixtures::EncodeOgg(sound.channels, sound.rate, frames));
-    return Pcm16FromBytes(decoded.pcm, sound.channels, sound.rate);
 }
 
 // Where the track starts to repeat a loop later: at the intro's end, or

@@ -6,6 +6,9 @@
 #include <random>
 #include <vector>
 
+#include "tests/unit/AudioFixtures.h"
+#include "tests/unit/OggTestFixtures.h"
+
 namespace play::signals {
 namespace {
 
@@ -106,6 +109,15 @@ Pcm16 Bars(const Groove& groove, uint32_t bars, uint32_t seed) {
         pcm.samples.push_back(static_cast<int16_t>(std::clamp(std::lround(value * 24000.0), -32768L, 32767L)));
     }
     return pcm;
+}
+
+Pcm16 ThroughVorbis(const Pcm16& sound) {
+    std::vector<float> frames;
+    frames.reserve(sound.samples.size());
+    for (int16_t sample : sound.samples) frames.push_back(sample / 32768.0f);
+    const fixtures::DecodedPcm decoded =
+        fixtures::DecodeWithVorbisfile(fixtures::EncodeOgg(sound.channels, sound.rate, frames));
+    return Pcm16FromBytes(decoded.pcm, sound.channels, sound.rate);
 }
 
 }  // namespace play::signals

@@ -23,4 +23,8 @@ uint64_t BarFrames(const Groove& groove, uint32_t bars);
 // `bars` bars of music; bar n takes its chord and melody from seed + n.
 Pcm16 Bars(const Groove& groove, uint32_t bars, uint32_t seed);
 
+// The sound encoded as Ogg Vorbis and decoded again, as an author's file
+// would reach the search.
+Pcm16 ThroughVorbis(const Pcm16& sound);
+
 }  // namespace play::signals
