@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/LoopFinder.h"
+#include "tools/WaveformRepeat.h"
 #include "tools/tests/Signals.h"
 #include "tools/tests/SyntheticMusic.h"
 
@@ -145,6 +146,17 @@ TEST(FindLoops, FindsNoLoopInSoundThatNeverRepeats) {
         EXPECT_TRUE(search.candidates.empty()) << c.name << ": " << search.candidates.front().start << " + "
                                                << search.candidates.front().length;
     }
+}
+
+// A loop length matched to the join may be a few frames longer than the
+// repetition was measured at; the frames whose later copy would lie past
+// the sound's end are left out, not read.
+TEST(WaveformSimilarity, ComparesOnlyFramesWhoseLaterCopyIsInTheSound) {
+    const Pcm16 sine = signals::Sine(1000, 1, 1000, 10, 0, 8000);  // 100 frames a period
+    const std::vector<float> mono(sine.samples.begin(), sine.samples.end());
+    EXPECT_NEAR(WaveformSimilarity(mono, 100, 500, 600), 1.0, 1e-9);
+    EXPECT_EQ(WaveformSimilarity(mono, 100, 500, 600), WaveformSimilarity(mono, 100, 500, 400));
+    EXPECT_EQ(WaveformSimilarity(mono, 600, 500, 10), 0.0);
 }
 
 TEST(FindLoops, ReportsProgressFromStartToEnd) {
