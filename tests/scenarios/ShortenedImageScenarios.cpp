@@ -1,8 +1,12 @@
 // The host replaces a sample that a running fill copies from or into with a
 // shorter image (the game itself, or another object's merge converting a
-// shared source). The fill must notice at its next cycle, copy nothing past
-// the new image, remove the merged sample and end as data lost (-1); under
-// the address sanitizer any copy past the image would be reported.
+// shared source). The fill must notice, copy nothing past the new image,
+// remove the merged sample and end as data lost (-1); under the address
+// sanitizer any copy past the image would be reported. It notices a stored
+// image at its next cycle; a source that it still decodes, when the decode
+// reaches it and its bytes are compared with the decoded ones (another
+// object's conversion may have stored the very same bytes): on a loaded
+// machine, more than a few ticks later.
 #include <string>
 #include <vector>
 
@@ -60,7 +64,7 @@ TEST_P(ShortenedImage, EndsTheFillAsDataLost) {
     ASSERT_TRUE(host.bank.Replace(target, *host.bank.Name(target), shorter.data(),
                                   static_cast<uint32_t>(shorter.size())));
 
-    for (int tick = 0; tick < 20 && State().fillState != tornello::kFillDataLost; ++tick) {
+    for (int tick = 0; tick < 200 && State().fillState != tornello::kFillDataLost; ++tick) {
         session.HandleRunObject(object);
         ASSERT_TRUE(lockstep.Advance(16, merged, fillGone));
     }
