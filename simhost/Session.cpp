@@ -118,4 +118,10 @@ int32_t Session::Expression(RunObject* object, int code,
     return info.expressions[code](object->Data(), 0);
 }
 
+tornello::PlaybackStatus Session::Status(RunObject* object) {
+    tornello::PlaybackStatus status;
+    exports_.GetPlaybackStatus(object->Data(), &status);
+    return status;
+}
+
 }  // namespace simhost

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/Records.h"
+#include "playback/PlaybackStatus.h"
 #include "simhost/HostRecords.h"
 #include "simhost/ModuleExports.h"
 #include "simhost/SimHost.h"
@@ -69,6 +70,8 @@ public:
     int32_t Expression(RunObject* object, int code,
                        std::initializer_list<Parameter> parameters = {});
     const tornello::RunInfo& Info();
+    // What the module says of an object's playback (GetPlaybackStatus).
+    tornello::PlaybackStatus Status(RunObject* object);
 
 private:
     void Sync();

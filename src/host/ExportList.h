@@ -30,6 +30,7 @@ struct EditData;
 struct RunData;
 struct RunInfo;
 struct EditRect;
+struct PlaybackStatus;
 }  // namespace tornello
 
 // X(result, name, (arguments))
@@ -97,6 +98,8 @@ struct EditRect;
     X(int32_t, DestroyRunObject, (tornello::RunData * runData, int32_t destroyKind))           \
     X(void, StartApp, (tornello::HostFunctionTable * table, tornello::HostApplication * app))  \
     X(void, EndApp, (tornello::HostFunctionTable * table, tornello::HostApplication * app))    \
+    /* for observers (tests, tools): a snapshot of an object's playback */                     \
+    X(int32_t, GetPlaybackStatus, (tornello::RunData * runData, tornello::PlaybackStatus * status)) \
     /* entry points that do nothing but answer */                                              \
     X(void, UnloadObject, (void*, void*, int32_t))                                             \
     X(void, PrepareToWriteObject, (void*, void*, void*))                                       \

@@ -1,6 +1,7 @@
 #include "playback/PlaybackActions.h"
 
 #include "host/ActionParameters.h"
+#include "host/ExportList.h"
 #include "host/Firewall.h"
 #include "playback/MergeClaim.h"
 #include "playback/MergedSample.h"
@@ -50,6 +51,21 @@ int32_t TORNELLO_EXPORT_CC TornelloPreLoadAction(RunData* runData, intptr_t, int
         return 0;
     });
 }
+
+}  // namespace tornello
+
+extern "C" int32_t TORNELLO_EXPORT_CC GetPlaybackStatus(tornello::RunData* runData,
+                                                        tornello::PlaybackStatus* status) {
+    using namespace tornello;
+    return Guarded(0, [&] {
+        if (status == nullptr) return 0;
+        *status = runData == nullptr || runData->state == nullptr ? PlaybackStatus{}
+                                                                  : runData->state->Status();
+        return 1;
+    });
+}
+
+namespace tornello {
 
 int32_t TORNELLO_EXPORT_CC GetGeneratingStatusExpression(RunData* runData, intptr_t) {
     return runData->state == nullptr ? 0 : static_cast<int32_t>(runData->state->fillState);

@@ -12,6 +12,34 @@ RunState::~RunState() {
     ReleaseGeneratedSamples(this);
 }
 
+PlaybackStatus RunState::Status() const {
+    PlaybackStatus status;
+    status.fillState = fillState;
+    status.introSample = introSample;
+    status.loopSample = loopSample;
+    status.mergedSample = mergedSample;
+    status.generationActive = generationActive ? 1 : 0;
+    status.fillRunning = fill.Running() ? 1 : 0;
+    status.decodingWhilePlaying = decodingWhilePlaying ? 1 : 0;
+    status.startedWhileDecoding = startedWhileDecoding ? 1 : 0;
+    status.mergeBusy = mergeBusy.load() ? 1 : 0;
+    status.oggBusy = oggBusy.load() ? 1 : 0;
+    status.activeWorkers = activeWorkers.load();
+    status.oggSourceSample = oggSourceSample;
+    status.oggIntroSample = oggIntroSample;
+    status.oggLoopSample = oggLoopSample;
+    status.introDataOffset = introDataOffset;
+    status.introDataSize = introDataSize;
+    status.mergedDataOffset = mergedDataOffset;
+    status.mergedDataSize = mergedDataSize;
+    status.writePos = writePos;
+    status.sourceReadPos = sourceReadPos;
+    status.introShorter = introShorter;
+    status.playedBytes = playedBytes;
+    status.streamWritten = streamWritten;
+    return status;
+}
+
 bool RunState::WaitToClaimMerge() {
     std::unique_lock lock(mergeMutex_);
     bool claimed = false;

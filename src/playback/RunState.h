@@ -27,6 +27,7 @@
 #include "playback/FillThreadControl.h"
 #include "playback/MusicLife.h"
 #include "playback/PairStream.h"
+#include "playback/PlaybackStatus.h"
 #include "playback/SharedField.h"
 
 namespace tornello {
@@ -125,6 +126,8 @@ struct RunState {
     void End(const std::function<void()>& stop = {});
     // [any] The state's object is destroyed, or its stored state let go.
     bool Cancelled() const { return life.Gone(); }
+    // [any] A snapshot for observers (tests, tools).
+    PlaybackStatus Status() const;
 
 private:
     std::mutex mergeMutex_;
