@@ -170,35 +170,42 @@ StoredImageCopy CopyStoredImage(SampleContext context, SampleHandle handle) {
     return copy;
 }
 
-SettledImage SettleSourceImage(SampleContext context, SampleHandle handle, const char16_t* name,
-                               const void* image, uint32_t length, ImageGeneration copiedGeneration,
-                               const uint8_t* copiedPlace) {
-    const std::unique_lock writing(BankRule());
+namespace {
+
+// With the writing rule held: whether the bank holds `length` bytes equal
+// to `bytes` under `handle`.
+bool StoresBytes(SampleContext context, SampleHandle handle, const void* bytes, uint32_t length) {
     uint32_t stored = 0;
-    if (!StoredLength(context, handle, stored)) return {};
-    const uint8_t* bytes = HostGetSampleData(context, handle);
-    if (bytes == nullptr) return {};
-    if (stored == length && std::memcmp(bytes, image, length) == 0) {
-        return {true, bytes, BankGeneration(handle)};
-    }
-    if (bytes != copiedPlace || BankGeneration(handle) != copiedGeneration) return {};
-    HostReplaceSample(context, handle, name, image, length);
-    BumpGeneration(TheRegistry(), handle);
-    if (!HoldsImageOf(context, handle, length)) return {};
-    return {true, HostGetSampleData(context, handle), BankGeneration(handle)};
+    if (!StoredLength(context, handle, stored) || stored != length) return false;
+    const uint8_t* image = HostGetSampleData(context, handle);
+    return image != nullptr && std::memcmp(image, bytes, length) == 0;
 }
 
-bool ReplaceSourceImage(SampleContext context, SampleHandle handle, const char16_t* name,
-                        const void* image, uint32_t length) {
+}  // namespace
+
+SourceReplace ReplaceSourceImage(SampleContext context, SampleHandle handle, const char16_t* name,
+                                 const void* image, uint32_t length, const uint8_t* source,
+                                 uint32_t sourceLength) {
     const std::unique_lock writing(BankRule());
-    uint32_t stored = 0;
-    if (StoredLength(context, handle, stored) && stored == length) {
-        const uint8_t* bytes = HostGetSampleData(context, handle);
-        if (bytes != nullptr && std::memcmp(bytes, image, length) == 0) return false;
+    if (StoresBytes(context, handle, image, length)) return SourceReplace::kAlreadyStored;
+    // Still the source that was read: the very bytes. A sample the game
+    // put in its place, even under the same handle and at the same
+    // address, is not replaced or renamed.
+    if (source == nullptr || !StoresBytes(context, handle, source, sourceLength)) {
+        return SourceReplace::kChanged;
     }
     HostReplaceSample(context, handle, name, image, length);
     BumpGeneration(TheRegistry(), handle);
-    return true;
+    return HoldsImageOf(context, handle, length) ? SourceReplace::kReplaced
+                                                 : SourceReplace::kChanged;
+}
+
+SettledImage SettleSourceImage(SampleContext context, SampleHandle handle, const char16_t* name,
+                               const void* image, uint32_t length, const uint8_t* source,
+                               uint32_t sourceLength) {
+    const SourceReplace replaced =
+        ReplaceSourceImage(context, handle, name, image, length, source, sourceLength);
+    return {replaced != SourceReplace::kChanged};
 }
 
 void StopSourceSample(SampleContext context, SampleHandle handle) {
@@ -254,7 +261,10 @@ void ReleaseGeneratedSamples(SampleOwner owner) {
 void ForgetGeneratedSamples() {
     Registry& registry = TheRegistry();
     std::lock_guard lock(registry.mutex);
-    registry.generated.clear();
+    // Only what no live owner holds: an object that is alive (the host may
+    // start a new run before it destroys the last frame's objects) keeps
+    // its samples, so that it can still stop and delete them.
+    std::erase_if(registry.generated, [](const auto& entry) { return entry.second.owner == nullptr; });
 }
 
 }  // namespace tornello

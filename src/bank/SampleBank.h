@@ -67,23 +67,29 @@ StoredImageCopy CopyStoredImage(SampleContext context, SampleHandle handle);
 // A converted image that was made from a private copy of a source's image
 // (a decode that ran while the source played), put into the bank.
 struct SettledImage {
-    bool held = false;               // the bank holds exactly these bytes now
-    const uint8_t* place = nullptr;  // where, when held
-    ImageGeneration generation = 0;
+    bool held = false;  // the bank holds exactly these bytes now
 };
-// Replaces the source's image with `image` when the bank still holds the
-// image that was copied (same generation, same place), as a conversion
-// would have; takes the bank's image as it stands when it already holds
-// exactly these bytes (another object converted it meanwhile). Anything
-// else stored there since is left alone and the result is not held.
+// Puts a converted image in place of the source it was made from. The
+// stored image is still that source when the bank holds the very bytes
+// the decode read (`source`): it is replaced, as a
+// conversion would have done. When the bank already holds exactly the
+// converted bytes (another object converted it meanwhile), they are taken
+// as they stand. Anything else stored there since (the game deleted the
+// source and added a sample of its own, which the host may have given the
+// same handle and place) is left alone, and the result is not held.
 SettledImage SettleSourceImage(SampleContext context, SampleHandle handle, const char16_t* name,
-                               const void* image, uint32_t length, ImageGeneration copiedGeneration,
-                               const uint8_t* copiedPlace);
+                               const void* image, uint32_t length, const uint8_t* source,
+                               uint32_t sourceLength);
 
-// Replaces a source sample's image with a converted one, unless the bank
-// already holds exactly these bytes. True when the image was replaced.
-bool ReplaceSourceImage(SampleContext context, SampleHandle handle, const char16_t* name,
-                        const void* image, uint32_t length);
+// The same for a conversion made whole: what happened to the bank's image.
+enum class SourceReplace {
+    kReplaced,       // the converted image is stored now
+    kAlreadyStored,  // the bank held exactly these bytes; nothing was done
+    kChanged,        // the bank holds something else than what was read; left alone
+};
+SourceReplace ReplaceSourceImage(SampleContext context, SampleHandle handle, const char16_t* name,
+                                 const void* image, uint32_t length, const uint8_t* source,
+                                 uint32_t sourceLength);
 
 // Stops a sample that is not generated (a source found under a generated
 // name).
@@ -113,7 +119,8 @@ void DeleteGeneratedSample(SampleContext context, SampleOwner owner, SampleHandl
 // The owner has gone: its samples stay in the bank as orphans.
 void ReleaseGeneratedSamples(SampleOwner owner);
 
-// A new application run: nothing generated before is taken over or touched.
+// A new application run: no orphan generated before is taken over or
+// touched; samples of owners still alive stay theirs.
 void ForgetGeneratedSamples();
 
 }  // namespace tornello

@@ -1,6 +1,6 @@
 #include "extension/GlobalStateStore.h"
 
-#include "playback/MergedSample.h"
+#include "playback/RunState.h"
 
 namespace tornello {
 
@@ -32,14 +32,16 @@ void StoreState(GlobalStateStore& store, uint16_t key, RunStateRef state) {
 void PurgeStore(GlobalStateStore& store) {
     for (auto& [key, queue] : store.queues) {
         while (!queue.empty()) {
+            // Nobody took it: its music is let go, and its fill ends.
             queue.front()->End();
+            if (const auto playback = queue.front()->CurrentPlayback()) playback->RequestStop();
             queue.pop_front();
         }
     }
     store.queues.clear();
 }
 
-void DiscardStore(GlobalStateStore& store, SampleContext context) {
+void DiscardStore(GlobalStateStore& store, SampleContext) {
     for (auto& [key, queue] : store.queues) {
         while (!queue.empty()) {
             RunStateRef state = std::move(queue.front());
@@ -47,7 +49,10 @@ void DiscardStore(GlobalStateStore& store, SampleContext context) {
             // Ended first, so a worker still merging for it never plays;
             // then its merged sample is stopped and deleted.
             state->End();
-            if (state->mergedSample > 0) RemoveMergedSample(*state, context);
+            if (const auto playback = state->CurrentPlayback()) {
+                playback->RequestStop();
+                playback->RemoveMerged();
+            }
         }
     }
     store.queues.clear();

@@ -10,7 +10,7 @@
 #include "host/HostSnapshot.h"
 #include "platform/Resources.h"
 #include "bank/SampleBank.h"
-#include "playback/FillThread.h"
+#include "playback/RunState.h"
 #include "playback/Workers.h"
 
 namespace tornello {
@@ -53,7 +53,7 @@ extern "C" int32_t TORNELLO_EXPORT_CC CreateRunObject(RunData* runData, EditData
         if (GlobalStateStore* store = StoreOf(host.table, host.application);
             store != nullptr && runData->isGlobal != 0) {
             if (RunStateRef taken = TakeStoredState(*store, NameKeyOf(runData))) {
-                taken->life.Adopt();
+                taken->life->Adopt();
                 runData->state = taken.Release();
                 return 0;
             }
@@ -70,8 +70,13 @@ extern "C" int32_t TORNELLO_EXPORT_CC HandleRunObject(RunData* runData) {
 
         if (runData->state == nullptr) return 0;
         RunState& state = *runData->state;
-        if (state.generationActive && !state.fill.Running() && !state.mergeBusy) {
-            StartFillThread(state, TakeHostSnapshot(runData->Host()));
+        // A playback that still needs filling and whose fill is not running
+        // (primed by a preload or a restart, or resumed after a park) is
+        // filled from this tick on; never while a merge runs.
+        const std::shared_ptr<Playback> playback = state.CurrentPlayback();
+        if (playback && playback->GenerationActive() && !playback->FillRunning() &&
+            !state.mergeBusy) {
+            playback->StartFill();
         }
         return 0;
     });
@@ -81,19 +86,26 @@ extern "C" int32_t TORNELLO_EXPORT_CC DestroyRunObject(RunData* runData, int32_t
     Guarded([&] {
         if (runData->state == nullptr) return;
         // The RunData's reference; a worker may hold more, and the state
-        // lives until the last goes. The host's thread waits for no merge.
+        // lives until the last goes. The host's thread waits for no merge
+        // and no decoder.
         RunStateRef state = RunStateRef::Adopt(runData->state);
         runData->state = nullptr;
-        state->fill.Stop();
 
         const HostView host = HostOf(runData);
-        const SampleContext context = HostSampleContextOf(host.runHeader);
         const bool keepPlaying =
             (HostAppOptionFlags(host.application) & kAppOptionKeepPlayingOnDestroy) != 0;
-        RunState& target = *state;
+        const std::shared_ptr<Playback> playback = state->CurrentPlayback();
+        const SampleContext context = HostSampleContextOf(host.runHeader);
+        const MusicLife* owner = state->life.get();
         // Run by the state's music machine under its own lock.
-        const std::function<void()> stop = [&target, context] {
-            StopGeneratedSample(context, &target, target.mergedSample);
+        const std::function<void()> stop = [playback, owner, context] {
+            if (playback) StopGeneratedSample(context, owner, playback->Merged());
+        };
+        // Music that keeps playing through the frame change is filled on by
+        // its playback until the ring holds the loop by itself; silent
+        // music is stopped at once, and its fill asked to end.
+        auto silence = [&] {
+            if (!keepPlaying && playback) playback->RequestStop();
         };
 
         if (destroyKind == 1 && runData->isGlobal != 0) {
@@ -101,15 +113,17 @@ extern "C" int32_t TORNELLO_EXPORT_CC DestroyRunObject(RunData* runData, int32_t
                 // Parked with any worker still running for it: with the
                 // option that keeps music playing, what it makes plays on
                 // into the next frame; without it, it never sounds.
-                state->life.Park(keepPlaying, stop);
+                state->life->Park(keepPlaying, stop);
+                silence();
                 StoreState(*store, NameKeyOf(runData), std::move(state));
                 return;
             }
         }
-        // Freed here, or by the last worker; nothing of it sounds any more.
-        // (Any other kind for a global object: the host does not pass one;
-        // the state is freed rather than lost.)
+        // Freed here, or by the last worker; nothing more of it is made to
+        // sound. (Any other kind for a global object: the host does not
+        // pass one; the state is freed rather than lost.)
         state->End(keepPlaying ? std::function<void()>() : stop);
+        silence();
     });
     return 0;
 }

@@ -27,7 +27,7 @@ int32_t TORNELLO_EXPORT_CC OggLoopTagAction(RunData* runData, intptr_t, intptr_t
         RunState& state = *runData->state;
         if (!ClaimOggImport(state)) return 0;
         const HostSnapshot host = TakeHostSnapshot(runData->Host());
-        const uint32_t ticket = state.life.Ticket();
+        const uint32_t ticket = state.life->Ticket();
         bool started = false;
         try {
             started = StartWorker(RunStateRef::Share(&state), [=](RunState& worker) {

@@ -30,56 +30,6 @@ bool StoredLength(SampleContext context, SampleHandle handle, uint32_t& length) 
     return true;
 }
 
-void RecordGeometry(RunState& state, const MergeGeometry& geometry) {
-    state.introDataOffset = geometry.introDataOffset;
-    state.introDataSize = geometry.introDataSize;
-    state.mergedDataOffset = geometry.mergedDataOffset;
-    state.mergedDataSize = geometry.mergedDataSize;
-    state.mergedByteRate = geometry.mergedByteRate;
-}
-
-// Primes the merged sample from the recorded pair and geometry, after
-// checking the geometry against the images as they are now: the stream's
-// first `headLimit` bytes at most (and no more than are decoded) go into
-// the ring, and the fill writes the rest of the ring ahead of the player.
-// False, with nothing copied, when an image is missing or the geometry
-// does not fit; a geometry that does not fit is cleared.
-bool PrimeRecordedPair(SampleContext context, RunState& state, int64_t headLimit) {
-    const auto reading = LockBankForReading();
-    uint8_t* merged = HostGetSampleData(context, state.mergedSample);
-    const MergeGeometry geometry = RecordedGeometry(state);
-    const PairPcm pcm = LocatePairPcm(context, state.introSample, state.loopSample,
-                                      state.stream.get(), geometry);
-    if (merged == nullptr || pcm.intro == nullptr || pcm.loop == nullptr) return false;
-    uint32_t mergedLength = 0;
-    if (!StoredLength(context, state.mergedSample, mergedLength) ||
-        !PairFits(geometry, mergedLength, pcm)) {
-        RecordGeometry(state, {});
-        return false;
-    }
-
-    state.generationActive = true;
-    state.introGeneration = pcm.introFromBank ? BankGeneration(state.introSample) : 0;
-    state.loopGeneration = pcm.loopFromBank ? BankGeneration(state.loopSample) : 0;
-    state.mergedGeneration = BankGeneration(state.mergedSample);
-    const int32_t ringSize = geometry.mergedDataSize;
-    const int32_t head = static_cast<int32_t>(
-        std::clamp<int64_t>(std::min(headLimit, pcm.inPlace), 0, ringSize));
-    CopyHead(merged + geometry.mergedDataOffset, pcm.intro + geometry.introDataOffset,
-             pcm.loop + geometry.mergedDataOffset, geometry.introDataSize, ringSize, 0, head);
-    // The positions the fill goes on from once the head is whole.
-    const PrimedPositions primed = PositionsAfterHead(geometry.introDataSize, ringSize);
-    state.writePos = primed.writePos;
-    state.sourceReadPos = primed.sourceReadPos;
-    state.introShorter = primed.introShorter;
-    state.streamWritten = head;
-    state.streamHeard = 0;
-    state.fillOwed = 0;
-    state.playedBytes = 0;
-    state.fillState = kFillPrimed;
-    return true;
-}
-
 // Locates the PCM of a stored image as offset and size in 32 bits.
 bool LocatePcm(const uint8_t* image, uint32_t length, int32_t& offset, int32_t& size) {
     uint32_t dataOffset = 0;
@@ -131,63 +81,6 @@ uint32_t ByteRateOf(const uint8_t* image, uint32_t length) {
     return FindWavFormat(image, length, format) ? format.byteRate : 0;
 }
 
-// Puts the merged sample into the bank as a copy of the loop's image (the
-// stored one, or `loopImage` when the loop is still being decoded): over
-// the object's own sample of that name, or as a new sample in place of the
-// object's previous one. False when the name belongs to the intro or the
-// loop itself, which is then stopped, or the loop has no image.
-bool StoreMergedImage(SampleContext context, RunState& state, const char16_t* name,
-                      SampleHandle intro, SampleHandle loop, const uint8_t* loopImage = nullptr,
-                      uint32_t loopLength = 0) {
-    const SampleHandle found = HostFindSample(context, name);
-    const bool ownSample = found > 0 && found == state.mergedSample;
-    if (!ownSample && (found == intro || found == loop)) {
-        StopSourceSample(context, found);
-        return false;
-    }
-    // The object's previous merged sample (another pair's) goes.
-    if (state.mergedSample > 0 && !ownSample) RemoveMergedSample(state, context);
-    const SampleHandle merged =
-        loopImage != nullptr
-            ? PutGeneratedSample(context, &state, state.mergedSample, name, loopImage, loopLength)
-            : PutGeneratedCopy(context, &state, state.mergedSample, name, loop);
-    state.life.Exclusively([&] { state.mergedSample = merged > 0 ? merged : 0; });
-    return merged > 0;
-}
-
-// Drops what a merge made when it cannot be played: a merge that failed
-// after its merged sample was added, or whose object is gone. Nothing is
-// left to fill, so the status is 0, as for a sample that stopped playing.
-bool DropUnplayableMerge(RunState& state, SampleContext context) {
-    RemoveMergedSample(state, context);
-    state.generationActive = false;
-    state.fillState = kFillIdle;
-    state.introShorter = 0;
-    RecordGeometry(state, {});
-    return false;
-}
-
-}  // namespace
-
-MergeGeometry RecordedGeometry(const RunState& state) {
-    return {state.introDataOffset, state.introDataSize, state.mergedDataOffset,
-            state.mergedDataSize, state.mergedByteRate};
-}
-
-void RemoveMergedSample(RunState& state, SampleContext context) {
-    state.life.Exclusively([&] {
-        DeleteGeneratedSample(context, &state, state.mergedSample);
-        state.mergedSample = 0;
-    });
-}
-
-void StopMergedSample(RunState& state, SampleContext context) {
-    state.life.Exclusively(
-        [&] { StopGeneratedSample(context, &state, state.mergedSample); });
-}
-
-namespace {
-
 // The merged sample's geometry: its PCM as its stored image holds it, and
 // the intro's as `introImage` (the stored image or the decode's) holds it.
 MergeGeometry LocateGeometry(SampleContext context, SampleHandle merged,
@@ -210,6 +103,34 @@ std::atomic<bool> streamingStartAllowed{true};
 
 using Clock = std::chrono::steady_clock;
 
+// Puts the merged sample into the bank as a copy of the loop's image (the
+// stored one, or `loopImage` when the loop is still being decoded): over
+// the object's own sample of that name, or as a new sample in place of the
+// object's previous one. The new playback is the object's from then on.
+// False when the name belongs to the intro or the loop itself, which is
+// then stopped, or the loop has no image.
+bool StoreMergedImage(SampleContext context, RunState& state, Playback* previous,
+                      Playback& playback, const char16_t* name, const uint8_t* loopImage = nullptr,
+                      uint32_t loopLength = 0) {
+    const SampleHandle current = previous != nullptr ? previous->Merged() : 0;
+    const SampleHandle found = HostFindSample(context, name);
+    const bool ownSample = found > 0 && found == current;
+    if (!ownSample && (found == playback.Intro() || found == playback.Loop())) {
+        StopSourceSample(context, found);
+        return false;
+    }
+    // The object's previous merged sample (another pair's) goes.
+    if (current > 0 && !ownSample) previous->RemoveMerged();
+    const SampleOwner owner = state.life.get();
+    const SampleHandle merged =
+        loopImage != nullptr
+            ? PutGeneratedSample(context, owner, current, name, loopImage, loopLength)
+            : PutGeneratedCopy(context, owner, current, name, playback.Loop());
+    playback.SetMerged(merged > 0 ? merged : 0);
+    state.SetPlayback(playback.shared_from_this());
+    return merged > 0;
+}
+
 // Decodes the head of the stream: a first chunk that measures the
 // decoder's pace, then as much as HeadBytes asks for at that pace.
 void DecodeHead(PairStream& stream, const RunState& state) {
@@ -228,39 +149,46 @@ void DecodeHead(PairStream& stream, const RunState& state) {
     }
 }
 
+// Locates the pair's PCM (in the bank, or in `stream`'s images), records
+// it in the playback and primes the ring. False when the images do not
+// hold a playable pair or the object has gone; the caller drops it.
+bool LocateAndPrime(const RunState& state, const HostSnapshot& host, Playback& playback,
+                    PairStream* stream) {
+    if (state.Cancelled()) return false;
+    MergeGeometry geometry;
+    {
+        const auto reading = LockBankForReading();
+        const PairPcm pcm = LocatePairPcm(host.context, playback.Intro(), playback.Loop(), stream, {});
+        geometry = LocateGeometry(host.context, playback.Merged(), pcm.intro, pcm.introLength);
+    }
+    if (geometry.mergedDataSize <= 0) return false;
+    playback.SetGeometry(geometry);
+    return playback.Prime(geometry.mergedDataSize);
+}
+
 // The rest of a merge whose pair plays while it is decoded: the merged
-// sample is made from the loop's decode, primed with the head, and the fill
-// decodes the rest ahead of the player.
-bool BuildStreamingMerge(RunState& state, const HostSnapshot& host,
-                         std::shared_ptr<PairStream> stream, const char16_t* mergedName) {
-    const SampleContext context = host.context;
-    const SampleHandle intro = state.introSample;
-    const SampleHandle loop = state.loopSample;
+// sample is made from the loop's decode and primed with the head, and the
+// playback's fill decodes the rest ahead of the player.
+bool BuildStreamingMerge(RunState& state, const HostSnapshot& host, Playback* previous,
+                         Playback& playback, std::shared_ptr<PairStream> stream,
+                         const char16_t* mergedName) {
     DecodeHead(*stream, state);
     if (state.Cancelled()) return false;
     // A short pair is decoded whole by now: its images go into the bank
     // before it plays, as they would have.
-    if (!stream->Settle(context)) return false;
-    if (!StoreMergedImage(context, state, mergedName, intro, loop, stream->Loop().Image(),
-                          stream->Loop().ImageSize())) {
+    if (!stream->Settle(host.context)) return false;
+    if (!StoreMergedImage(host.context, state, previous, playback, mergedName,
+                          stream->Loop().Image(), stream->Loop().ImageSize())) {
         return false;
     }
-    state.generationActive = true;
-    if (state.Cancelled()) return DropUnplayableMerge(state, context);
-    MergeGeometry geometry;
-    {
-        const auto reading = LockBankForReading();
-        const PairPcm pcm = LocatePairPcm(context, intro, loop, stream.get(), {});
-        geometry = LocateGeometry(context, state.mergedSample, pcm.intro, pcm.introLength);
-    }
-    if (geometry.mergedDataSize <= 0) return DropUnplayableMerge(state, context);
-    RecordGeometry(state, geometry);
-    state.stream = stream->Settled() ? nullptr : std::move(stream);
-    state.decodingWhilePlaying = state.stream != nullptr;
-    if (!PrimeRecordedPair(context, state, geometry.mergedDataSize)) {
-        state.stream.reset();
-        state.decodingWhilePlaying = false;
-        return DropUnplayableMerge(state, context);
+    // A pair stored whole already is read from the bank, as one decoded
+    // first is.
+    if (stream->Settled()) stream.reset();
+    PairStream* reading = stream.get();
+    playback.SetStream(std::move(stream), true);
+    if (!LocateAndPrime(state, host, playback, reading)) {
+        playback.Drop();
+        return false;
     }
     return true;
 }
@@ -279,37 +207,32 @@ bool BuildMergedSample(RunState& state, const HostSnapshot& host, SampleHandle i
     HostGetSampleName(context, loopName, loop);
     FormatGeneratedName(mergedName, "gen_%d_%d", {intro, loop});
     if (intro <= 0 || loop <= 0) return false;
+    const std::shared_ptr<Playback> previous = state.CurrentPlayback();
+    const SampleHandle current = previous ? previous->Merged() : 0;
     // The merge deletes or replaces the object's merged sample before it
     // reads the sources: a pair made of it would read freed memory.
-    if (state.mergedSample > 0 && (intro == state.mergedSample || loop == state.mergedSample)) {
-        return false;
-    }
+    if (current > 0 && (intro == current || loop == current)) return false;
 
-    state.fill.Stop();
-    if (state.mergedSample > 0 && state.generationActive) {
-        StopMergedSample(state, context);
-        state.generationActive = false;
-    }
+    if (previous) previous->Halt();
     state.introSample = intro;
     state.loopSample = loop;
-    state.stream.reset();
-    state.decodingWhilePlaying = false;
-    state.startedWhileDecoding = false;
-    RecordGeometry(state, {});  // not built until both images are located
+    const auto playback = std::make_shared<Playback>(host, state.life, intro, loop);
 
     if (start == MergeStart::kWhilePlaying && streamingStartAllowed.load()) {
         if (auto stream = PairStream::Open(host, intro, introName, loop, loopName,
                                            [&state] { return state.Cancelled(); })) {
-            state.startedWhileDecoding = true;
-            return BuildStreamingMerge(state, host, std::move(stream), mergedName);
+            return BuildStreamingMerge(state, host, previous.get(), *playback, std::move(stream),
+                                       mergedName);
         }
         if (state.Cancelled()) return false;
     }
 
     auto cancelled = [&state] { return state.Cancelled(); };
-    ConvertSampleToWav(host, intro, introName);
+    // A source that the game replaced with a sample of its own while it was
+    // being converted is not the one this merge was given: nothing plays.
+    if (ConvertSample(host, intro, introName) == Conversion::kSourceChanged) return false;
     if (cancelled()) return false;
-    ConvertSampleToWav(host, loop, loopName);
+    if (ConvertSample(host, loop, loopName) == Conversion::kSourceChanged) return false;
     if (cancelled()) return false;
     if (!BringToOneFormat(host, intro, introName, loop, loopName)) return false;
     if (cancelled()) return false;
@@ -318,45 +241,33 @@ bool BuildMergedSample(RunState& state, const HostSnapshot& host, SampleHandle i
     if (!StoredLength(context, intro, introLength) || HostGetSampleData(context, intro) == nullptr) {
         return false;
     }
-    if (!StoreMergedImage(context, state, mergedName, intro, loop)) return false;
-    state.generationActive = true;
-    if (cancelled()) return DropUnplayableMerge(state, context);
-
-    MergeGeometry geometry;
-    {
-        const auto reading = LockBankForReading();
-        if (StoredLength(context, intro, introLength)) {
-            geometry = LocateGeometry(context, state.mergedSample,
-                                      HostGetSampleData(context, intro), introLength);
-        }
-    }
-    if (geometry.mergedDataSize <= 0) return DropUnplayableMerge(state, context);
-    RecordGeometry(state, geometry);
-    if (!PrimeRecordedPair(context, state, geometry.mergedDataSize)) {
-        return DropUnplayableMerge(state, context);
+    if (!StoreMergedImage(context, state, previous.get(), *playback, mergedName)) return false;
+    if (!LocateAndPrime(state, host, *playback, nullptr)) {
+        playback->Drop();
+        return false;
     }
     return true;
 }
 
-bool RestartMerged(RunState& state, const HostSnapshot& host, SampleHandle handle) {
-    if (handle < 1 || handle != state.mergedSample) return false;
-    state.fill.Stop();
-    // The player must not read the ring while it is primed again; the
-    // restart plays it from its start anyway.
-    StopMergedSample(state, host.context);
+bool RestartMerged(RunState& state, const HostSnapshot&, SampleHandle handle) {
+    const std::shared_ptr<Playback> playback = state.CurrentPlayback();
+    if (!playback || handle < 1 || handle != playback->Merged()) return false;
     // Only the head: the fill writes the rest of the ring ahead of the
-    // player, so a restart costs the same whatever the music's length.
+    // player, so a restart costs the same whatever the music's length. A
+    // fill still running goes on from the new head without being waited
+    // for; one that has ended starts again at the next tick.
     const int64_t head = static_cast<int64_t>(
-        BytesPerMillisecond(state.mergedByteRate) * kHeadMilliseconds);
-    return PrimeRecordedPair(host.context, state, head);
+        BytesPerMillisecond(playback->Geometry().mergedByteRate) * kHeadMilliseconds);
+    return playback->Restart(head);
 }
 
 bool PlayMerged(RunState& state, const HostSnapshot& host, int32_t channel, int32_t loops,
                 uint32_t ticket) {
-    if (state.mergedSample <= 0) return false;
+    const SampleHandle merged = state.MergedSample();
+    if (merged <= 0) return false;
     const bool option = (host.optionFlags & kAppOptionPlayFlags48) != 0;
-    return state.life.PlayIfWanted(ticket, [&] {
-        HostPlaySample(host.player, host.context, state.mergedSample, host.playValue,
+    return state.life->PlayIfWanted(ticket, [&] {
+        HostPlaySample(host.player, host.context, merged, host.playValue,
                        option ? kPlayFlagsWithOption : kPlayFlags, loops, channel);
     });
 }

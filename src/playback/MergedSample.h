@@ -15,25 +15,20 @@
 //   worker plays only with the ticket of the request that started it, and
 //   only while the object is live (or parked with the option that keeps
 //   music playing). A worker whose object is gone drops what it made.
-// - A running fill thread is stopped (state.fill.Stop, which waits for it
-//   and gets its fields back) before anything re-primes, stops, replaces
-//   or converts what it reads; every merge does this first. No fill thread
-//   starts while mergeBusy is held. A restart stops the merged sample
-//   before it primes the ring again, so the player never reads bytes that
-//   are being written.
+// - Each merge makes a new Playback, the one owner of the pair's decode,
+//   ring and progress; the previous pair's is halted (its fill stopped,
+//   which waits for one copy at most and never for a decoder) and, once
+//   the new merged sample is stored, replaced. A same-pair restart primes
+//   the same playback again under its ring lock, on the host's thread.
 // - The bank (bank/SampleBank.h) orders every copy from or into a stored
 //   image against every replace or delete, by any object; no rule is held
-//   across a decode. The fill checks in every cycle that the images are
-//   still those it was primed from (generation, place, length), and ends
-//   as data lost when they are not.
-// - Stale geometry. A merge clears the recorded offsets and sizes when it
-//   records a new pair and stores the new ones only once both images have
-//   been located, so after a failed merge the recorded pair counts as not
-//   built. A merge that fails after its merged sample was added removes
-//   it: the status is then 0, not data lost. Priming first checks the
-//   recorded geometry against the images' current lengths; if it does not
-//   fit it copies nothing, clears it, and PlayTornello merges that pair
-//   afresh on a worker.
+//   across a decode. A source is the one a merge was given only while the
+//   bank holds the very bytes that were read from it: a sample the game
+//   put in its place is never replaced, renamed or decoded.
+// - A merge that fails after its merged sample was added removes it: the
+//   status is then 0, not data lost. Priming first checks the geometry
+//   against the images' current lengths; if it does not fit it copies
+//   nothing, and PlayTornello merges that pair afresh on a worker.
 // - The fill counts the play position at the merged sample's own byte rate,
 //   read from its format chunk when it is built. An intro and a loop of two
 //   formats are both converted again to 16-bit mono 44100 Hz first.
@@ -58,9 +53,9 @@ namespace tornello {
 // pair whose decoders announce their sizes (and whose sources differ and
 // share one format) is not decoded whole first. Only the head of its
 // stream is decoded here; the merged sample is made from the loop's
-// decode, primed with that head, and the state keeps the decode
-// (state.stream) for the fill thread, which decodes the rest ahead of the
-// player and puts each image into the bank when it is whole. Otherwise
+// decode, primed with that head, and the playback keeps the decode for its
+// fill thread, which decodes the rest ahead of the player and puts each
+// image into the bank when it is whole. Otherwise
 // both sources are converted first, as a preload does.
 enum class MergeStart { kWhole, kWhilePlaying };
 bool BuildMergedSample(RunState& state, const HostSnapshot& host, SampleHandle intro,
@@ -71,9 +66,9 @@ bool BuildMergedSample(RunState& state, const HostSnapshot& host, SampleHandle i
 // For comparing the two ways in tests and benchmarks.
 void AllowStreamingStart(bool allowed);
 
-// With mergeBusy held: primes the merged sample again for the pair it was
-// built from, with the recorded offsets and sizes, and sets
-// generationActive. Does nothing unless handle >= 1 and handle is the
+// [host & merge claimed] Primes the merged sample again for the pair it
+// was built from, with the recorded offsets and sizes, and sets
+// generationActive; never waits for a decoder. Does nothing unless handle >= 1 and handle is the
 // object's merged sample. True when it primed; false also when the recorded
 // geometry no longer fits the stored images (the pair then counts as not
 // built).
@@ -85,15 +80,5 @@ bool RestartMerged(RunState& state, const HostSnapshot& host, SampleHandle handl
 // sound (MusicLife). True when it was started.
 bool PlayMerged(RunState& state, const HostSnapshot& host, int32_t channel, int32_t loops,
                 uint32_t ticket);
-
-// Where the last merge found the PCM of the pair, as the state records it.
-MergeGeometry RecordedGeometry(const RunState& state);
-
-// [any] Stops, deletes and forgets the object's merged sample (when it is
-// still the object's in the bank), under the state's music lock.
-void RemoveMergedSample(RunState& state, SampleContext context);
-
-// [any] Stops the object's merged sample, under the state's music lock.
-void StopMergedSample(RunState& state, SampleContext context);
 
 }  // namespace tornello

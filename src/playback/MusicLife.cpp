@@ -1,6 +1,10 @@
 #include "playback/MusicLife.h"
 
+#include "bank/SampleBank.h"
+
 namespace tornello {
+
+MusicLife::~MusicLife() { ReleaseGeneratedSamples(this); }
 
 // With the lock held: the one table of allowed transitions.
 bool MusicLife::Move(Audience from, Audience to) {

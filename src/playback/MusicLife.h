@@ -1,5 +1,7 @@
 // Who may hear a run object's music: one small state machine per RunState,
-// the one place that decides whether its merged sample may sound.
+// the one place that decides whether its merged sample may sound. It is
+// also the owner, in the bank's list, of the samples generated for that
+// music, and lives as long as the state or a playback of it.
 //
 //   live ──park(keep playing)──▶ parked, playing ──adopt──▶ live
 //   live ──park(silent)────────▶ parked, silent  ──adopt──▶ live
@@ -34,6 +36,9 @@ public:
     enum class Audience : uint8_t { kLive, kParkedPlaying, kParkedSilent, kGone };
 
     MusicLife() = default;
+    // What this music generated stays in the bank, for the next merge or
+    // import of the same name to take over.
+    ~MusicLife();
     MusicLife(const MusicLife&) = delete;
     MusicLife& operator=(const MusicLife&) = delete;
 

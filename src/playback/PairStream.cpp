@@ -58,10 +58,11 @@ bool PairStream::SettleOne(SampleContext context, Source& source) {
     SourceDecode& decode = *source.decode;
     if (source.settled.held || !decode.Done() || decode.Image() == nullptr) return true;
     source.settled = SettleSourceImage(context, decode.Handle(), source.name, decode.Image(),
-                                       decode.ImageSize(), decode.SourceGeneration(),
-                                       decode.SourcePlace());
-    // The bank holds the image now; the fill reads it there.
-    if (source.settled.held) decode.DropImage();
+                                       decode.ImageSize(), decode.SourceBytes(),
+                                       decode.SourceLength());
+    // The bank holds the image now: what it was made from is not needed
+    // any more. The image itself stays the playback's until it is done.
+    if (source.settled.held) decode.DropSource();
     return source.settled.held;
 }
 

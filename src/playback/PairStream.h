@@ -1,12 +1,13 @@
 // The decode of an intro and loop pair whose merged sample already plays:
 // the intro and then the loop, in the order the listener hears them,
-// decoded chunk by chunk into the images they will be stored as. Once a
-// source is decoded whole, Settle puts its image into the bank, where a
-// conversion would have put it, and the fill reads it from there.
+// decoded chunk by chunk into the images they will be stored as, each from
+// a private copy of the source's stored image taken when the stream was
+// opened. Once a source is decoded whole, Settle puts its image into the
+// bank, where a conversion would have put it.
 //
-// One thread at a time works a stream: the worker that opens it and
-// decodes its head, then the fill thread; they hand it over through the
-// RunState while no fill runs.
+// One thread at a time decodes a stream: the worker that opens it and
+// decodes its head, then the playback's fill thread. Others may read the
+// bytes already decoded (Decoded() of them) while it decodes on.
 #pragma once
 
 #include <cstdint>
@@ -42,20 +43,18 @@ public:
     // after them once the intro is done.
     int64_t Decoded() const;
     bool Done() const { return loop_.decode->Done() && intro_.decode->Done(); }
-    // A source could not be decoded on: its stored image changed before its
-    // decode began (the loop's decoder is opened again when it is due).
+    // A source could not be decoded on (its decoder, opened again on the
+    // private copy when its turn came, answered otherwise).
     bool Failed() const { return intro_.decode->Failed() || loop_.decode->Failed(); }
     // Decodes up to `bytes` more of the stream.
     void DecodeMore(uint32_t bytes);
 
     // Puts each source decoded whole and not yet put into the bank. False
-    // when a decode failed, or when the bank no longer holds the image a
-    // source was decoded from (the game or another import changed it):
-    // that source cannot be had.
+    // when a decode failed, or when the bank holds neither the bytes a
+    // source was decoded from, under its name, nor the very image the
+    // decode made (the game put something else in its place): that source
+    // cannot be had, and the bank is left as the game made it.
     bool Settle(SampleContext context);
-    // Where the bank holds a settled source; null while it is not settled.
-    const SettledImage& IntroSettled() const { return intro_.settled; }
-    const SettledImage& LoopSettled() const { return loop_.settled; }
     bool Settled() const { return intro_.settled.held && loop_.settled.held; }
 
 private:

@@ -1,6 +1,5 @@
 #include "playback/PlayWorker.h"
 
-#include "playback/FillThread.h"
 #include "playback/MergedSample.h"
 #include "playback/Workers.h"
 
@@ -11,8 +10,7 @@ bool MergeAndPlay(RunState& state, const HostSnapshot& host, SampleHandle intro,
     if (!BuildMergedSample(state, host, intro, loop, MergeStart::kWhilePlaying)) return false;
     // The object is gone: nobody is left to hear it or fill it.
     if (state.Cancelled()) {
-        RemoveMergedSample(state, host.context);
-        state.generationActive = false;
+        if (const auto playback = state.CurrentPlayback()) playback->Drop();
         return false;
     }
     // Refused when the request is void (the object was parked silent or
@@ -21,20 +19,22 @@ bool MergeAndPlay(RunState& state, const HostSnapshot& host, SampleHandle intro,
     return PlayMerged(state, host, channel, loops, ticket);
 }
 
-void StartFillOfAStreamingStart(RunState& state, const HostSnapshot& host, bool played) {
-    if (played && state.decodingWhilePlaying && !state.Cancelled()) StartFillThread(state, host);
+void StartFillOfAStreamingStart(RunState& state, bool played) {
+    if (!played || state.Cancelled()) return;
+    const auto playback = state.CurrentPlayback();
+    if (playback && playback->Decoding()) playback->StartFill();
 }
 
 void StartPlayWorker(const RunStateRef& state, MergeClaim claim, const HostSnapshot& host,
                      SampleHandle intro, SampleHandle loop, int32_t channel, int32_t loops) {
-    const uint32_t ticket = state->life.Ticket();
+    const uint32_t ticket = state->life->Ticket();
     const bool started = StartWorker(state, [=](RunState& worker) {
         bool played = false;
         {
             const MergeClaim merge = MergeClaim::Adopt(worker);
             played = MergeAndPlay(worker, host, intro, loop, channel, loops, ticket);
         }
-        StartFillOfAStreamingStart(worker, host, played);
+        StartFillOfAStreamingStart(worker, played);
     });
     // The worker owns the claim now; when none started, `claim` releases it.
     if (started) claim.Pass();

@@ -21,7 +21,7 @@ bool MergeAndPlay(RunState& state, const HostSnapshot& host, SampleHandle intro,
 // sources were decoded whole: only the fill decodes the rest ahead of the player,
 // and a tick that comes late (a frame that loads slowly) would let the
 // player run past the head. Nothing when the object has gone.
-void StartFillOfAStreamingStart(RunState& state, const HostSnapshot& host, bool played);
+void StartFillOfAStreamingStart(RunState& state, bool played);
 
 // [host] Starts MergeAndPlay, with the ticket of a request made now, on a worker that takes over `claim`
 // (mergeBusy, claimed by the action) and returns at once. When no thread

@@ -23,13 +23,14 @@ int32_t TORNELLO_EXPORT_CC PlayTornelloAction(RunData* runData, intptr_t, intptr
         MergeClaim merge = MergeClaim::Try(state);
         if (!merge.Held()) return 0;
         const HostSnapshot host = TakeHostSnapshot(runData->Host());
+        const SampleHandle merged = state.MergedSample();
         const bool samePair =
-            state.mergedSample > 0 && intro == state.introSample && loop == state.loopSample;
+            merged > 0 && intro == state.introSample && loop == state.loopSample;
         // The same pair is primed again and restarted on the host's thread;
         // a pair whose images no longer match what was recorded counts as
         // not built and is merged anew.
-        if (samePair && RestartMerged(state, host, state.mergedSample)) {
-            PlayMerged(state, host, channel, loops, state.life.Ticket());
+        if (samePair && RestartMerged(state, host, merged)) {
+            PlayMerged(state, host, channel, loops, state.life->Ticket());
             return 0;
         }
         StartPlayWorker(RunStateRef::Share(&state), std::move(merge), host, intro, loop, channel,
@@ -68,7 +69,7 @@ extern "C" int32_t TORNELLO_EXPORT_CC GetPlaybackStatus(tornello::RunData* runDa
 namespace tornello {
 
 int32_t TORNELLO_EXPORT_CC GetGeneratingStatusExpression(RunData* runData, intptr_t) {
-    return runData->state == nullptr ? 0 : static_cast<int32_t>(runData->state->fillState);
+    return runData->state == nullptr ? 0 : runData->state->FillState();
 }
 
 }  // namespace tornello

@@ -1,42 +1,45 @@
 #include "playback/RunState.h"
 
-#include "bank/SampleBank.h"
+#include <utility>
 
 namespace tornello {
 
-RunState::~RunState() {
-    // The fill thread reads this state: it ends before the state goes.
-    fill.Stop();
-    // What this state generated stays in the bank, for the next merge or
-    // import of the same name to take over.
-    ReleaseGeneratedSamples(this);
+std::shared_ptr<Playback> RunState::CurrentPlayback() const {
+    const std::lock_guard lock(playbackMutex_);
+    return playback_;
+}
+
+void RunState::SetPlayback(std::shared_ptr<Playback> playback) {
+    std::shared_ptr<Playback> previous;
+    {
+        const std::lock_guard lock(playbackMutex_);
+        previous = std::exchange(playback_, std::move(playback));
+    }
+    // The previous pair's fill ends at its next step; nothing waits for it.
+    if (previous && previous != CurrentPlayback()) previous->RequestStop();
+}
+
+SampleHandle RunState::MergedSample() const {
+    const std::shared_ptr<Playback> playback = CurrentPlayback();
+    return playback ? playback->Merged() : 0;
+}
+
+int32_t RunState::FillState() const {
+    const std::shared_ptr<Playback> playback = CurrentPlayback();
+    return playback ? playback->FillState() : kFillIdle;
 }
 
 PlaybackStatus RunState::Status() const {
     PlaybackStatus status;
-    status.fillState = fillState;
+    if (const std::shared_ptr<Playback> playback = CurrentPlayback()) playback->Describe(status);
     status.introSample = introSample;
     status.loopSample = loopSample;
-    status.mergedSample = mergedSample;
-    status.generationActive = generationActive ? 1 : 0;
-    status.fillRunning = fill.Running() ? 1 : 0;
-    status.decodingWhilePlaying = decodingWhilePlaying ? 1 : 0;
-    status.startedWhileDecoding = startedWhileDecoding ? 1 : 0;
     status.mergeBusy = mergeBusy.load() ? 1 : 0;
     status.oggBusy = oggBusy.load() ? 1 : 0;
     status.activeWorkers = activeWorkers.load();
     status.oggSourceSample = oggSourceSample;
     status.oggIntroSample = oggIntroSample;
     status.oggLoopSample = oggLoopSample;
-    status.introDataOffset = introDataOffset;
-    status.introDataSize = introDataSize;
-    status.mergedDataOffset = mergedDataOffset;
-    status.mergedDataSize = mergedDataSize;
-    status.writePos = writePos;
-    status.sourceReadPos = sourceReadPos;
-    status.introShorter = introShorter;
-    status.playedBytes = playedBytes;
-    status.streamWritten = streamWritten;
     return status;
 }
 
@@ -60,7 +63,7 @@ void RunState::ReleaseMerge() {
 }
 
 void RunState::End(const std::function<void()>& stop) {
-    life.End(stop);
+    life->End(stop);
     { const std::lock_guard lock(mergeMutex_); }
     mergeReleased_.notify_all();
 }

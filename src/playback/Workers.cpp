@@ -13,6 +13,7 @@ namespace {
 
 struct Worker {
     RunStateRef state;  // let go by the worker itself as it ends
+    std::function<void()> cancel;  // for a worker that holds no state
     std::unique_ptr<ModuleThread> thread;
     bool finished = false;
 };
@@ -43,6 +44,34 @@ std::list<Worker> TakeFinished(WorkerList& list) {
     return done;
 }
 
+// Lists the one worker in `fresh` and starts `run` for it on a module
+// thread; `run` marks the entry finished as it ends. False, with the entry
+// taken out again, when no thread could be started.
+bool StartListed(std::list<Worker>& fresh, std::function<void()> run) {
+    WorkerList& list = Workers();
+    const auto entry = fresh.begin();
+    std::list<Worker> done;
+    {
+        std::lock_guard lock(list.mutex);
+        done = TakeFinished(list);
+        list.workers.splice(list.workers.end(), fresh);
+    }
+    done.clear();  // joins threads that have returned; may free their states
+    std::unique_ptr<ModuleThread> thread;
+    try {
+        thread = ModuleThread::Start(std::move(run));
+    } catch (...) {
+        thread = nullptr;
+    }
+    std::lock_guard lock(list.mutex);
+    if (!thread) {
+        list.workers.erase(entry);
+        return false;
+    }
+    entry->thread = std::move(thread);
+    return true;
+}
+
 }  // namespace
 
 bool StartWorker(const RunStateRef& state, std::function<void(RunState&)> body) {
@@ -53,7 +82,7 @@ bool StartWorker(const RunStateRef& state, std::function<void(RunState&)> body) 
     std::list<Worker> fresh;
     std::function<void()> run;
     try {
-        fresh.push_back(Worker{state, nullptr, false});
+        fresh.push_back(Worker{state, {}, nullptr, false});
         run = [&list, entry = fresh.begin(), &target, body = std::move(body)] {
             try {
                 body(target);
@@ -77,29 +106,37 @@ bool StartWorker(const RunStateRef& state, std::function<void(RunState&)> body) 
     } catch (...) {
         return false;
     }
-    const auto entry = fresh.begin();
-    std::list<Worker> done;
-    {
-        std::lock_guard lock(list.mutex);
-        done = TakeFinished(list);
-        list.workers.splice(list.workers.end(), fresh);
-    }
-    done.clear();  // joins threads that have returned; may free their states
     ++target.activeWorkers;
-    std::unique_ptr<ModuleThread> thread;
+    if (StartListed(fresh, std::move(run))) return true;
+    --target.activeWorkers;
+    return false;
+}
+
+bool StartModuleWorker(std::function<void()> body, std::function<void()> cancel) {
+    WorkerList& list = Workers();
+    std::list<Worker> fresh;
+    std::function<void()> run;
     try {
-        thread = ModuleThread::Start(std::move(run));
+        fresh.push_back(Worker{{}, std::move(cancel), nullptr, false});
+        run = [&list, entry = fresh.begin(), body = std::move(body)]() mutable {
+            try {
+                body();
+            } catch (...) {
+            }
+            // What the body held goes with it, outside the list's lock.
+            body = nullptr;
+            std::function<void()> cancel;
+            {
+                std::lock_guard lock(list.mutex);
+                cancel = std::move(entry->cancel);
+                entry->finished = true;
+                list.finished.notify_all();
+            }
+        };
     } catch (...) {
-        thread = nullptr;
-    }
-    std::lock_guard lock(list.mutex);
-    if (!thread) {
-        --target.activeWorkers;
-        list.workers.erase(entry);
         return false;
     }
-    entry->thread = std::move(thread);
-    return true;
+    return StartListed(fresh, std::move(run));
 }
 
 void CancelAndJoinWorkers() {
@@ -108,7 +145,9 @@ void CancelAndJoinWorkers() {
     {
         std::unique_lock lock(list.mutex);
         for (Worker& worker : list.workers) {
-            if (!worker.finished) worker.state->End();
+            if (worker.finished) continue;
+            if (worker.state) worker.state->End();
+            if (worker.cancel) worker.cancel();
         }
         list.finished.wait(lock, [&list] {
             for (const Worker& worker : list.workers) {

@@ -1,5 +1,6 @@
 // The module's worker threads: the play worker and the Ogg worker, which
-// merge (and import) off the host's thread. A worker holds a counted
+// merge (and import) off the host's thread, and the playbacks' fill
+// threads. A worker holds a counted
 // reference to its RunState and a snapshot of the host's values, so the
 // host's thread never waits for it: DestroyRunObject cancels it and
 // returns. The module keeps a list of its workers, so that the end of an
@@ -18,6 +19,12 @@ namespace tornello {
 // with `body` not run, when no thread could be started. Finished workers
 // are reaped here.
 bool StartWorker(const RunStateRef& state, std::function<void(RunState&)> body);
+
+// [host | worker] Runs `body` on a new module thread that holds no run
+// state (a playback's fill holds its playback itself); `cancel` asks it to
+// end, at the end of an application run. False, with `body` not run, when
+// no thread could be started.
+bool StartModuleWorker(std::function<void()> body, std::function<void()> cancel);
 
 // Host's thread, at the end of an application run: cancels every running
 // worker, waits until each has returned, and reaps them all.

@@ -5,17 +5,31 @@
 
 namespace tornello {
 
-bool ConvertSampleToWav(const HostSnapshot& host, SampleHandle handle, const char16_t* name) {
+Conversion ConvertSample(const HostSnapshot& host, SampleHandle handle, const char16_t* name) {
     // The decoder reads a private copy of the stored image, so no rule of
     // the bank is held while it decodes and no other object's replace of
     // that sample can pull the bytes from under it.
     const std::unique_ptr<SourceDecode> decode = SourceDecode::Open(host, handle);
-    if (!decode) return false;
+    if (!decode) return Conversion::kUnchanged;
     const ConvertedImage converted = decode->DecodeWhole();
-    if (!converted.bytes) return false;
+    if (!converted.bytes) return Conversion::kUnchanged;
     // An image that is already exactly this is left alone, so that fills
-    // reading it see no change.
-    return ReplaceSourceImage(host.context, handle, name, converted.bytes.get(), converted.size);
+    // reading it see no change; one that is no longer what was read (the
+    // game put a sample of its own there) is left alone too.
+    switch (ReplaceSourceImage(host.context, handle, name, converted.bytes.get(), converted.size,
+                               decode->SourceBytes(), decode->SourceLength())) {
+        case SourceReplace::kReplaced:
+            return Conversion::kReplaced;
+        case SourceReplace::kAlreadyStored:
+            return Conversion::kUnchanged;
+        case SourceReplace::kChanged:
+            break;
+    }
+    return Conversion::kSourceChanged;
+}
+
+bool ConvertSampleToWav(const HostSnapshot& host, SampleHandle handle, const char16_t* name) {
+    return ConvertSample(host, handle, name) == Conversion::kReplaced;
 }
 
 }  // namespace tornello

@@ -21,4 +21,10 @@ namespace tornello {
 // the module-wide lock of stored images exclusively.
 bool ConvertSampleToWav(const HostSnapshot& host, SampleHandle handle, const char16_t* name);
 
+// The same, telling apart a sample that the game replaced with one of its
+// own while it was being decoded (left alone): a merge must not go on with
+// a sample that is not the one it was given.
+enum class Conversion { kReplaced, kUnchanged, kSourceChanged };
+Conversion ConvertSample(const HostSnapshot& host, SampleHandle handle, const char16_t* name);
+
 }  // namespace tornello

@@ -140,65 +140,68 @@ std::unique_ptr<SourceDecode> SourceDecode::Open(const HostSnapshot& host, Sampl
     std::unique_ptr<SourceDecode> decode(new SourceDecode());
     decode->host_ = host;
     decode->handle_ = handle;
-    if (!decode->OpenSession()) return nullptr;
-    decode->sourcePlace_ = decode->source_.place;
-    decode->sourceGeneration_ = decode->source_.generation;
+    // The decoder only ever reads this private copy, so nothing the game or
+    // another object stores in the bank meanwhile reaches the decode.
+    decode->source_ = CopyStoredImage(host.context, handle);
+    if (!decode->source_) return nullptr;
+    Opened opened;
+    if (!decode->OpenSession(opened)) return nullptr;
+    decode->format_ = opened.format;
+    decode->pcmSize_ = opened.pcmSize;
+    decode->converting_ = opened.converting;
     return decode;
 }
 
-bool SourceDecode::OpenSession() {
-    source_ = CopyStoredImage(host_.context, handle_);
-    if (!source_) return false;
-    const int type = DetectType(source_.bytes.get(), source_.length);
+bool SourceDecode::OpenSession(Opened& opened) {
+    const uint8_t* image = source_.bytes.get();
+    const int type = DetectType(image, source_.length);
     if (type < 0 || host_.registry == nullptr) return false;
     const int32_t position = FindFormat(*host_.registry, kTypeNames[type]);
     if (position < 0) return false;
     HostSoundDecoder* decoder = host_.registry->CreateDecoder(position);
     if (decoder == nullptr) return false;
-    session_ = std::make_unique<Session>(decoder, source_.bytes.get(), source_.length);
-    HostSoundDecoder& opened = session_->Decoder();
-    opened.Open(session_->Stream());
+    auto session = std::make_unique<Session>(decoder, image, source_.length);
+    HostSoundDecoder& reader = session->Decoder();
+    reader.Open(session->Stream());
 
-    format_ = opened.streamFormat;
-    const uint32_t sizeBefore = opened.GetDataSize();
+    opened.format = reader.streamFormat;
+    const uint32_t sizeBefore = reader.GetDataSize();
     // The converting read is used whenever the decoder has to change the
     // PCM, not only when the byte count changes: some sources keep their
     // byte count (22050 Hz stereo, 88200 Hz 8-bit mono, 11025 Hz stereo
     // float), and their PCM must not end up under a 44100 Hz mono header.
-    converting_ = false;
+    opened.converting = false;
     if (type == kTypeWav) {
-        opened.SetOutputFormat(&kWavTarget);
-        const HostFormatRecord streamFormat = format_;
-        format_ = opened.outputFormat;
-        converting_ = !SamePcmLayout(streamFormat, format_);
+        reader.SetOutputFormat(&kWavTarget);
+        const HostFormatRecord streamFormat = opened.format;
+        opened.format = reader.outputFormat;
+        opened.converting = !SamePcmLayout(streamFormat, opened.format);
     }
-    pcmSize_ = opened.GetDataSize();
+    opened.pcmSize = reader.GetDataSize();
     // Nothing decoded (also a decoder that could not open the image): the
     // stored sample stays as it was rather than becoming silence.
-    if (pcmSize_ == 0 || pcmSize_ > UINT32_MAX - kImageOverhead) return false;
-    if (type == kTypeWav && pcmSize_ != sizeBefore) converting_ = true;
-    opened.SetPosition(0);
+    if (opened.pcmSize == 0 || opened.pcmSize > UINT32_MAX - kImageOverhead) return false;
+    if (type == kTypeWav && opened.pcmSize != sizeBefore) opened.converting = true;
+    reader.SetPosition(0);
+    session_ = std::move(session);
     return true;
 }
 
 void SourceDecode::Suspend() {
     if (Decoded() != 0) return;
     session_.reset();
-    source_ = {};
 }
 
 bool SourceDecode::Resume() {
     if (session_) return true;
-    const HostFormatRecord format = format_;
-    const uint32_t pcmSize = pcmSize_;
-    const bool same = OpenSession() && source_.place == sourcePlace_ &&
-                      source_.generation == sourceGeneration_ && pcmSize_ == pcmSize &&
-                      std::memcmp(&format_, &format, sizeof format) == 0;
+    // The same private bytes through a new decoder: it must answer as the
+    // first one did, or its PCM would not fit the image made for it.
+    Opened opened;
+    const bool same = OpenSession(opened) && opened.pcmSize == pcmSize_ &&
+                      opened.converting == converting_ &&
+                      std::memcmp(&opened.format, &format_, sizeof format_) == 0;
     if (!same) {
         session_.reset();
-        source_ = {};
-        format_ = format;
-        pcmSize_ = pcmSize;
         failed_.store(true, std::memory_order_release);
     }
     return same;
@@ -248,7 +251,6 @@ void SourceDecode::DecodeMore(uint32_t bytes) {
     decoded_.store(decoded + got, std::memory_order_release);
     if (got == 0 || decoded + got == pcmSize_) {
         session_.reset();
-        source_ = {};
         done_.store(true, std::memory_order_release);
     }
 }

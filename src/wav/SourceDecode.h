@@ -67,9 +67,12 @@ public:
     const HostFormatRecord& Format() const { return format_; }
     // The PCM bytes the decoder announces, which the image holds.
     uint32_t PcmSize() const { return pcmSize_; }
-    // The stored image the decoder reads, as the bank held it then.
-    const uint8_t* SourcePlace() const { return sourcePlace_; }
-    ImageGeneration SourceGeneration() const { return sourceGeneration_; }
+    // The private copy of the stored image that the decoder reads, as the
+    // bank held it when the decode was opened; null once let go.
+    const uint8_t* SourceBytes() const { return source_.bytes.get(); }
+    uint32_t SourceLength() const { return source_.length; }
+    // Lets go of that copy, once the bank holds the converted image.
+    void DropSource() { source_ = {}; }
 
     // The whole PCM in one read, written as a layout B image; empty when
     // memory or the write fails.
@@ -82,11 +85,10 @@ public:
     bool StartImage();
     // Decodes up to `bytes` more, reopening a suspended decoder first.
     void DecodeMore(uint32_t bytes);
-    // Lets go of the decoder and the copy of the stored image it reads,
-    // before anything is decoded, to hold less memory until the decode is
-    // due. Its next DecodeMore opens it again on a new copy; when the bank
-    // no longer holds the very image it first read, or the decoder then
-    // answers another format or size, the decode has failed.
+    // Lets go of the decoder before anything is decoded, to hold less
+    // until the decode is due. Its next DecodeMore opens a decoder again on
+    // the same private copy; when that one answers another format or size,
+    // the decode has failed.
     void Suspend();
     bool Failed() const { return failed_.load(std::memory_order_acquire); }
     uint32_t Decoded() const { return decoded_.load(std::memory_order_acquire); }
@@ -99,16 +101,20 @@ public:
 
 private:
     class Session;
+    // What a decoder answered when it was opened.
+    struct Opened {
+        HostFormatRecord format{};
+        uint32_t pcmSize = 0;
+        bool converting = false;
+    };
     SourceDecode() = default;
-    bool OpenSession();
+    bool OpenSession(Opened& opened);
     bool Resume();
     uint32_t Read(uint8_t* into, uint32_t bytes);
 
     HostSnapshot host_;
     SampleHandle handle_ = 0;
-    StoredImageCopy source_;  // what the decoder reads, until it is done
-    const uint8_t* sourcePlace_ = nullptr;
-    ImageGeneration sourceGeneration_ = 0;
+    StoredImageCopy source_;  // what the decoder reads, until the bank holds its result
     std::unique_ptr<Session> session_;
     HostFormatRecord format_{};
     bool converting_ = false;
