@@ -18,7 +18,8 @@
 // and the callbacks are [host]: what workers and fill threads need of the
 // records is copied on the host's thread (HostSnapshot.h). The sample
 // services are [any]; the memory stream, the registry and the decoders
-// serve whichever thread converts a sample, [host | worker]. Types and
+// serve whichever thread converts or decodes a sample, [host | worker |
+// fill], one thread at a time for each decoder. Types and
 // constants carry no tag: they are the same on every thread.
 #pragma once
 

@@ -1,5 +1,5 @@
 // The arithmetic of the fill, kept free of threads and host calls so that it
-// can be tested on its own.
+// can be tested on its own. Every function here is [any].
 #pragma once
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 
 namespace tornello {
 
-// Writes `pattern` into a name buffer, each "%d" replaced by the next of
+// [any] Writes `pattern` into a name buffer, each "%d" replaced by the next of
 // `values` in signed decimal; any other character is copied as it stands.
 // The name is cut to kSampleNameCapacity - 1 units and always
 // zero-terminated.

@@ -8,13 +8,13 @@ namespace tornello {
 
 class MergeClaim {
 public:
-    // Tests and sets mergeBusy in one atomic step; not held when a merge
+    // [host | worker] Tests and sets mergeBusy in one atomic step; not held when a merge
     // already holds it.
     static MergeClaim Try(RunState& state) { return MergeClaim(state, !state.mergeBusy.exchange(true)); }
-    // Waits while another merge holds it (worker threads only); not held
+    // [worker] Waits while another merge holds it; not held
     // once the state's object is gone.
     static MergeClaim Wait(RunState& state) { return MergeClaim(state, state.WaitToClaimMerge()); }
-    // Takes over a claim made earlier (and handed to a worker).
+    // [worker] Takes over a claim made earlier (and handed to a worker).
     static MergeClaim Adopt(RunState& state) { return MergeClaim(state, true); }
 
     MergeClaim(MergeClaim&& other) noexcept : state_(other.state_), held_(other.held_) {
@@ -27,8 +27,8 @@ public:
         if (held_) state_.ReleaseMerge();
     }
 
-    bool Held() const { return held_; }
-    // Hands the claim on without clearing the flag (to a worker that adopts it).
+    bool Held() const { return held_; }  // [any]
+    // [host] Hands the claim on without clearing the flag (to a worker that adopts it).
     void Pass() { held_ = false; }
 
 private:

@@ -42,7 +42,8 @@
 
 namespace tornello {
 
-// Builds and primes the merged sample of `intro` and `loop`: converts both
+// [worker & merge claimed | host & merge claimed] Builds and primes the
+// merged sample of `intro` and `loop`: converts both
 // to PCM WAV images, adds (or replaces) "gen_<intro>_<loop>" as a copy of
 // the loop's image, locates both PCM blocks and copies the beginning of the
 // stream into the merged PCM. True when the merged sample is in the bank
@@ -61,7 +62,7 @@ enum class MergeStart { kWhole, kWhilePlaying };
 bool BuildMergedSample(RunState& state, const HostSnapshot& host, SampleHandle intro,
                        SampleHandle loop, MergeStart start = MergeStart::kWhole);
 
-// Process-wide: whether merges about to play may start before their
+// [any] Process-wide: whether merges about to play may start before their
 // sources are decoded whole (the default), or always decode them first.
 // For comparing the two ways in tests and benchmarks.
 void AllowStreamingStart(bool allowed);

@@ -27,17 +27,17 @@ struct PairPcm {
 // a check that the geometry fits them needs them.
 enum class PairLengths { kSkip, kRead };
 
-// The pair's images: from the bank where `stream` is null, else the
+// [any & bank read] The pair's images: from the bank where `stream` is null, else the
 // stream's own. `geometry` gives the sizes.
 PairPcm LocatePairPcm(SampleContext context, SampleHandle intro, SampleHandle loop,
                       PairStream* stream, const MergeGeometry& geometry,
                       PairLengths lengths = PairLengths::kRead);
 
-// True when every copy stays inside the images: GeometryFits with the
+// [any] True when every copy stays inside the images: GeometryFits with the
 // merged sample's stored length and the pair's image lengths.
 bool PairFits(const MergeGeometry& geometry, uint32_t mergedLength, const PairPcm& pcm);
 
-// Length of a sample's stored image now, or 0 when the host has none.
+// [any] Length of a sample's stored image now, or 0 when the host has none.
 uint32_t StoredLengthNow(SampleContext context, SampleHandle handle);
 
 }  // namespace tornello

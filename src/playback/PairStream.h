@@ -22,7 +22,7 @@ namespace tornello {
 
 class PairStream {
 public:
-    // Opens the decoders of both sources. Null when the pair is decoded
+    // [worker & merge claimed] Opens the decoders of both sources. Null when the pair is decoded
     // whole before it plays instead: the same sample twice, a source whose
     // decoder cannot be opened or announces no size, or an intro and a
     // loop of two formats (they are then converted twice over).
@@ -33,28 +33,31 @@ public:
                                             const char16_t* loopName,
                                             const std::function<bool()>& cancelled);
 
+    // [any] The decodes; their images are read up to what is decoded.
     SourceDecode& Intro() { return *intro_.decode; }
     SourceDecode& Loop() { return *loop_.decode; }
     const HostFormatRecord& Format() const { return loop_.decode->Format(); }
     int64_t IntroSize() const { return intro_.decode->PcmSize(); }
     int64_t LoopSize() const { return loop_.decode->PcmSize(); }
 
-    // Stream bytes in place: the intro's decoded bytes, and the loop's
+    // [any] Stream bytes in place: the intro's decoded bytes, and the loop's
     // after them once the intro is done.
     int64_t Decoded() const;
     bool Done() const { return loop_.decode->Done() && intro_.decode->Done(); }
-    // A source could not be decoded on (its decoder, opened again on the
+    // [any] A source could not be decoded on (its decoder, opened again on the
     // private copy when its turn came, answered otherwise).
     bool Failed() const { return intro_.decode->Failed() || loop_.decode->Failed(); }
-    // Decodes up to `bytes` more of the stream.
+    // [worker | fill] Decodes up to `bytes` more of the stream; one thread
+    // at a time, the one that holds the stream.
     void DecodeMore(uint32_t bytes);
 
-    // Puts each source decoded whole and not yet put into the bank. False
+    // [worker | fill & ring lock] Puts each source decoded whole and not yet put into the bank. False
     // when a decode failed, or when the bank holds neither the bytes a
     // source was decoded from, under its name, nor the very image the
     // decode made (the game put something else in its place): that source
     // cannot be had, and the bank is left as the game made it.
     bool Settle(SampleContext context);
+    // [worker | fill & ring lock | any & ring lock]
     bool Settled() const { return intro_.settled.held && loop_.settled.held; }
 
 private:
@@ -69,7 +72,7 @@ private:
     Source loop_;
 };
 
-// The stream bytes decoded before the merged sample first plays. Enough
+// [any] The stream bytes decoded before the merged sample first plays. Enough
 // to cover the host's next frames (the fill thread starts at the next
 // tick, and a frame may take long to load) and, when the decoder is
 // slower than the music, enough that the rest is decoded before the

@@ -170,6 +170,7 @@ bool Playback::DecodeAndSettle() {
     PairStream* stream = stream_.get();
     if (stream == nullptr) return true;
     if (!stream->Done()) stream->DecodeMore(DecodeChunk(*stream));
+    if (stream->Failed()) return false;
     if (!stream->Done()) return true;
     const std::lock_guard lock(ring_);
     // A stopped playback stores nothing more in the bank.

@@ -5,11 +5,11 @@
 
 namespace tornello {
 
-// Action 0 (intro, loop, channel number, loop count).
+// [host] Action 0 (intro, loop, channel number, loop count).
 int32_t TORNELLO_EXPORT_CC PlayTornelloAction(RunData* runData, intptr_t, intptr_t);
-// Action 3 (intro, loop).
+// [host] Action 3 (intro, loop).
 int32_t TORNELLO_EXPORT_CC TornelloPreLoadAction(RunData* runData, intptr_t, intptr_t);
-// Expression 0: the object's fillState.
+// [host] Expression 0: the status of the object's playback.
 int32_t TORNELLO_EXPORT_CC GetGeneratingStatusExpression(RunData* runData, intptr_t);
 
 }  // namespace tornello

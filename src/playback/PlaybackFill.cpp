@@ -140,7 +140,13 @@ bool Playback::FallenBehind(int32_t advance) const {
     if (!waiting || written_ >= StreamEnd(geometry_)) return false;
     const double bytesPerMs = BytesPerMillisecond(geometry_.mergedByteRate);
     const int64_t least = static_cast<int64_t>(kLeastMarginMs * bytesPerMs);
-    const int64_t margin = std::max<int64_t>(least, largestStep_ + OneMillisecondOfBytes(bytesPerMs));
+    // One stall (a tick that came very late) does not make every later
+    // look fear a step as long: a step counts for a head's worth at most.
+    const int64_t head = static_cast<int64_t>(kHeadMilliseconds * bytesPerMs);
+    const int64_t step = std::min<int64_t>(largestStep_, head) + OneMillisecondOfBytes(bytesPerMs);
+    // Never a margin the fill could not keep: the ring runs one length ahead.
+    const int64_t margin =
+        std::min<int64_t>(std::max(least, step), geometry_.mergedDataSize / 2);
     return heard_ + advance + margin >= written_;
 }
 

@@ -1,7 +1,7 @@
 // The pure part of priming a merged sample: where the PCM of the pair lies,
 // whether that still fits the stored images, and the first ring's worth of
 // the stream copied into the merged PCM. No threads and no host calls, so
-// that it can be tested on its own.
+// that it can be tested on its own. Every function here is [any].
 #pragma once
 
 #include <algorithm>

@@ -14,7 +14,7 @@
 
 namespace tornello {
 
-// Host's thread: runs `body` on a new module thread with `state` kept alive
+// [host] Runs `body` on a new module thread with `state` kept alive
 // until it returns; counted in state.activeWorkers while it runs. False,
 // with `body` not run, when no thread could be started. Finished workers
 // are reaped here.
@@ -26,7 +26,7 @@ bool StartWorker(const RunStateRef& state, std::function<void(RunState&)> body);
 // no thread could be started.
 bool StartModuleWorker(std::function<void()> body, std::function<void()> cancel);
 
-// Host's thread, at the end of an application run: cancels every running
+// [host] At the end of an application run: cancels every running
 // worker, waits until each has returned, and reaps them all.
 void CancelAndJoinWorkers();
 

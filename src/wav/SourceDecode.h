@@ -96,8 +96,6 @@ public:
     const uint8_t* Image() const { return image_.get(); }
     uint32_t ImageSize() const { return pcmSize_ + kImageOverhead; }
     const uint8_t* Pcm() const { return image_.get() + kImagePcmOffset; }
-    // Lets go of the image, once the bank holds it.
-    void DropImage() { image_.reset(); }
 
 private:
     class Session;
