@@ -20,6 +20,7 @@ PlaybackStatus RunState::Status() const {
     status.mergedSample = mergedSample;
     status.generationActive = generationActive ? 1 : 0;
     status.fillRunning = fill.Running() ? 1 : 0;
+    status.fillStopRequested = fill.StopRequested() ? 1 : 0;
     status.decodingWhilePlaying = decodingWhilePlaying ? 1 : 0;
     status.startedWhileDecoding = startedWhileDecoding ? 1 : 0;
     status.mergeBusy = mergeBusy.load() ? 1 : 0;
