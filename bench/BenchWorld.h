@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "playback/RunState.h"
+#include "playback/PlaybackStatus.h"
 #include "simhost/Session.h"
 #include "simhost/native/linked/LinkedHost.h"
 
@@ -20,7 +20,7 @@ struct World : simhost::native::LinkedHost {
         object = session.CreateRunObject(u"music", false);
     }
     ~World() {
-        session.DestroyRunObject(object, 0);
+        if (object != nullptr) session.DestroyRunObject(object, 0);
         session.EndApp();  // waits for workers
     }
     World(const World&) = delete;
@@ -29,7 +29,8 @@ struct World : simhost::native::LinkedHost {
     int32_t Add(const std::u16string& name, const std::vector<uint8_t>& image) {
         return host.bank.Add(name, image.data(), static_cast<uint32_t>(image.size()));
     }
-    tornello::RunState& State() { return *object->State(); }
+    // What the module says of the object's playback.
+    tornello::PlaybackStatus Status() { return session.Status(object); }
 };
 
 }  // namespace bench

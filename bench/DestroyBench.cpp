@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "extension/ActionCodes.h"
-#include "playback/RunState.h"
 #include "simhost/Session.h"
 #include "simhost/native/linked/LinkedHost.h"
 #include "tests/unit/AudioFixtures.h"
@@ -50,7 +49,7 @@ Run OneRun(const std::vector<uint8_t>& intro, const std::vector<uint8_t>& loop) 
                       {simhost::SampleParam(introHandle), simhost::SampleParam(loopHandle),
                        simhost::NumberParam(1), simhost::NumberParam(0)});
     // Until the worker has claimed the merge: it is converting from here on.
-    while (!object->State()->mergeBusy) std::this_thread::yield();
+    while (!session.Status(object).mergeBusy) std::this_thread::yield();
     const auto destroyStart = Clock::now();
     session.DestroyRunObject(object, 0);
     const auto destroyEnd = Clock::now();

@@ -18,18 +18,20 @@
 //   (VmHWM after the high-water mark was reset by writing 5 to
 //   /proc/self/clear_refs), all threads together, up to the first sound
 //   and up to the moment both sources are stored in the bank whole (the
-//   fill ticked on by HandleRunObject until decodingWhilePlaying is false;
-//   for a whole decode that is done before the first sound). The sources
-//   the game added to the bank are resident before and are not counted;
-//   -1 when the kernel refuses the reset.
+//   fill ticked on by HandleRunObject until the playback status no longer
+//   says decodingWhilePlaying; for a whole decode that is done before the
+//   first sound). The sources the game added to the bank are resident
+//   before and are not counted; -1 when the kernel refuses the reset.
 //
 // Under each pair, PlayTornello of the same pair again on the host's
 // thread, while its fill runs: once while the fill still decodes (streaming
 // start only; counted only when the decode was still unfinished after the
 // restart), and once after both sources are stored. The restart primes only
 // the head of the ring, so it should cost the same for every length. What
-// it waits for first, the fill thread stopped and joined, is timed alone
-// beside it. Each starts with the caches swept.
+// it waits for first, the fill thread stopped and joined, is timed beside
+// it in the destroy of the object while its fill runs, which waits for the
+// same and then only stops the merged sample. Each starts with the caches
+// swept.
 //
 // oggLoopTag splits the whole tagged file before its merge either way; only
 // the merge of the intro and loop it stores can stream.
@@ -65,7 +67,6 @@
 #include "bench/BenchWorld.h"
 #include "extension/ActionCodes.h"
 #include "playback/MergedSample.h"
-#include "playback/RunState.h"
 #include "simhost/Session.h"
 #include "simhost/SoundFormatRegistry.h"
 #include "simhost/native/linked/LinkedHost.h"
@@ -128,7 +129,7 @@ struct World : bench::World {
         return bench::Ms(Clock::now() - start);
     }
     void AwaitWorkers() {
-        while (State().activeWorkers.load() != 0) {
+        while (Status().activeWorkers != 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
@@ -136,7 +137,7 @@ struct World : bench::World {
     // runs. False when none started within 10 s.
     bool StartFill() {
         const auto start = Clock::now();
-        while (!State().fill.Running()) {
+        while (!Status().fillRunning) {
             if (Clock::now() - start > std::chrono::seconds(10)) return false;
             session.HandleRunObject(object);
             std::this_thread::sleep_for(std::chrono::microseconds(100));
@@ -147,7 +148,7 @@ struct World : bench::World {
     // in the bank. False when that took over five minutes.
     bool AwaitStored() {
         const auto start = Clock::now();
-        while (State().decodingWhilePlaying) {
+        while (Status().decodingWhilePlaying) {
             if (Clock::now() - start > std::chrono::minutes(5)) return false;
             session.HandleRunObject(object);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -308,8 +309,8 @@ std::string RestartDecodingRow(const Sources& sources) {
 std::string RestartStoredRow(const Sources& sources) {
     return "  same " + sources.kind + " pair again, sources stored";
 }
-std::string FillStopRow(const Sources& sources) {
-    return "  " + sources.kind + " fill's stop alone, sources stored";
+std::string DestroyWhileFillingRow(const Sources& sources) {
+    return "  " + sources.kind + " destroy while the fill runs, sources stored";
 }
 
 // PlayTornello of the same pair again while its fill runs: the host's
@@ -343,18 +344,19 @@ void RunPair(StartTable& table, const Sources& sources, Way way) {
     start.firstSoundMs = world.UntilPlayed(begun, 0);
     start.peakFirstMib = peak.SinceBegin();
     world.AwaitWorkers();
-    tornello::RunState& state = world.State();
-    if (state.startedWhileDecoding != (way == kStreaming)) {
+    if ((world.Status().startedWhileDecoding != 0) != (way == kStreaming)) {
         std::printf("    (%s: the merge did not take the path asked for)\n", row.c_str());
     }
 
     EvictCaches();
     if (!world.StartFill()) std::puts("    (no fill thread started)");
-    if (state.decodingWhilePlaying) {
+    if (world.Status().decodingWhilePlaying) {
         const Figures restart = Restart(world, peak, intro, loop);
         // The restart stopped the fill: a decode still unfinished now was
         // unfinished during the restart.
-        if (state.decodingWhilePlaying) table.Add(RestartDecodingRow(sources), way, restart);
+        if (world.Status().decodingWhilePlaying) {
+            table.Add(RestartDecodingRow(sources), way, restart);
+        }
     }
     if (!world.AwaitStored()) std::puts("    (the sources were not stored within five minutes)");
     start.peakStoredMib = peak.SinceBegin();
@@ -365,16 +367,18 @@ void RunPair(StartTable& table, const Sources& sources, Way way) {
     EvictCaches();
     table.Add(RestartStoredRow(sources), way, Restart(world, peak, intro, loop));
 
-    // What a restart waits for first: the fill thread asked to end, and
-    // joined.
+    // What a restart waits for first, the fill thread asked to end and
+    // joined, is what the destroy of the object waits for before it stops
+    // the merged sample.
     if (!world.StartFill()) std::puts("    (no fill thread started)");
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EvictCaches();
     const auto stopping = Clock::now();
-    state.fill.Stop();
+    world.session.DestroyRunObject(world.object, 0);
     Figures stop;
     stop.hostMs = bench::Ms(Clock::now() - stopping);
-    table.Add(FillStopRow(sources), way, stop);
+    world.object = nullptr;
+    table.Add(DestroyWhileFillingRow(sources), way, stop);
 }
 
 // One run of oggLoopTag of the tagged Ogg with nothing cached, one way.
@@ -429,8 +433,9 @@ void PrintGoals(const StartTable& table, const Inputs& inputs) {
 void RunStartTable(const Inputs& inputs, int runs) {
     StartTable table;
     for (const Sources& sources : inputs.pairs) {
-        for (const std::string& row : {StartRow(sources), RestartDecodingRow(sources),
-                                       RestartStoredRow(sources), FillStopRow(sources)}) {
+        for (const std::string& row :
+             {StartRow(sources), RestartDecodingRow(sources), RestartStoredRow(sources),
+              DestroyWhileFillingRow(sources)}) {
             table.AddRow(row);
         }
     }

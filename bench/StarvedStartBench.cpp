@@ -69,7 +69,9 @@ struct Sources {
 
 // The shared world, with what this benchmark asks of it.
 struct World : bench::World {
-    int32_t Status() { return session.Expression(object, tornello::kGetGeneratingStatus); }
+    int32_t GeneratingStatus() {
+        return session.Expression(object, tornello::kGetGeneratingStatus);
+    }
 
     // The PCM of a stored image, and its format; empty when it holds none.
     std::vector<uint8_t> StoredPcm(int32_t handle, simhost::PcmLayout* format = nullptr) {
@@ -101,7 +103,6 @@ struct ClockRecord {
 // kClockStep or as soon as the thread runs again, until `stop`.
 void RunClock(World& world, Clock::time_point start, const std::atomic<bool>& stop,
               ClockRecord& record) {
-    tornello::RunState& state = world.State();
     auto last = Clock::now();
     while (!stop.load()) {
         std::this_thread::sleep_for(kClockStep);
@@ -117,10 +118,13 @@ void RunClock(World& world, Clock::time_point start, const std::atomic<bool>& st
         if (!record.firstSound) {
             if (world.host.player.PlayCalls().empty()) continue;
             record.firstSound = sinceStart;
-            record.headBytes = state.streamWritten;
-            record.decodingAtStart = state.decodingWhilePlaying;
+            const tornello::PlaybackStatus status = world.Status();
+            record.headBytes = status.streamWritten;
+            record.decodingAtStart = status.decodingWhilePlaying != 0;
         }
-        if (!record.decodeEnd && !state.decodingWhilePlaying) record.decodeEnd = sinceStart;
+        if (!record.decodeEnd && !world.Status().decodingWhilePlaying) {
+            record.decodeEnd = sinceStart;
+        }
     }
 }
 
@@ -150,7 +154,6 @@ void RunPair(const Sources& sources, double seconds) {
     // Copies of the files for the reference decode, untouched until then.
     const int32_t introCopy = world.Add(u"intro copy", sources.intro);
     const int32_t loopCopy = world.Add(u"loop copy", sources.loop);
-    tornello::RunState& state = world.State();
 
     std::printf("  %s pair, intro and loop of %u s stereo %.1f kHz, %.0f s in real time\n",
                 sources.kind.c_str(), kSeconds, kRate / 1000.0, seconds);
@@ -180,13 +183,13 @@ void RunPair(const Sources& sources, double seconds) {
         longestFrameMs = std::max(longestFrameMs, bench::Ms(now - lastTick));
         lastTick = now;
         world.session.HandleRunObject(world.object);
-        const int32_t status = world.Status();
+        const int32_t status = world.GeneratingStatus();
         if ((!statuses.empty() || status != 0) &&
             (statuses.empty() || statuses.back().value != status)) {
             statuses.push_back({status, bench::Ms(Clock::now() - start)});
         }
         // Given up: nothing more will be heard.
-        if (status == tornello::kFillDataLost && !state.fill.Running()) break;
+        if (status == tornello::kFillDataLost && !world.Status().fillRunning) break;
     }
     const double wallMs = bench::Ms(Clock::now() - start);
     stop = true;
@@ -196,12 +199,13 @@ void RunPair(const Sources& sources, double seconds) {
 
     // The clock has stopped; a decode still under way goes on to its end.
     const auto waitStart = Clock::now();
-    while (state.decodingWhilePlaying && Clock::now() - waitStart < std::chrono::minutes(3)) {
+    while (world.Status().decodingWhilePlaying &&
+           Clock::now() - waitStart < std::chrono::minutes(3)) {
         std::this_thread::sleep_for(milliseconds(5));
     }
-    const bool stillDecoding = state.decodingWhilePlaying;
+    const bool stillDecoding = world.Status().decodingWhilePlaying != 0;
     const double afterRunMs = bench::Ms(Clock::now() - waitStart);
-    const int32_t finalStatus = world.Status();
+    const int32_t finalStatus = world.GeneratingStatus();
     const bool lost = finalStatus == tornello::kFillDataLost;
     const bool stored = !stillDecoding && !lost && record.firstSound.has_value();
 

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "extension/ActionCodes.h"
-#include "playback/RunState.h"
+#include "playback/PlaybackStatus.h"
 #include "simhost/Lockstep.h"
 #include "simhost/Session.h"
 #include "tools/PlayHost.h"
@@ -26,9 +26,13 @@ constexpr auto kWorkerLimit = std::chrono::minutes(5);
 
 // Waits until no worker of the object runs and no merge or import is
 // claimed, re-checking once a millisecond.
-void WaitForWorkers(tornello::RunState& state) {
+void WaitForWorkers(simhost::Session& session, simhost::Session::RunObject* object) {
     const auto deadline = std::chrono::steady_clock::now() + kWorkerLimit;
-    while (state.activeWorkers.load() != 0 || state.mergeBusy || state.oggBusy) {
+    auto busy = [&] {
+        const tornello::PlaybackStatus status = session.Status(object);
+        return status.activeWorkers != 0 || status.mergeBusy != 0 || status.oggBusy != 0;
+    };
+    while (busy()) {
         if (std::chrono::steady_clock::now() > deadline) {
             throw ToolError("the module's worker did not finish within five minutes");
         }
@@ -108,7 +112,6 @@ AuditionResult RunAudition(const AuditionRequest& request) {
     tornello::EditData editData{};
     session.CreateEditData(editData);
     simhost::Session::RunObject* object = session.CreateRunObject(u"music", editData.isGlobal);
-    tornello::RunState& state = *object->State();
 
     auto add = [&host](const SoundFile& file) {
         return host.bank.Add(file.name, file.bytes.data(), static_cast<uint32_t>(file.bytes.size()));
@@ -122,9 +125,10 @@ AuditionResult RunAudition(const AuditionRequest& request) {
         action = "oggLoopTag";
         session.RunAction(object, kOggLoopTag,
                           {SampleParam(ogg), NumberParam(request.channel), NumberParam(request.loops)});
-        WaitForWorkers(state);
-        introHandle = state.oggIntroSample;
-        loopHandle = state.oggLoopSample;
+        WaitForWorkers(session, object);
+        const tornello::PlaybackStatus status = session.Status(object);
+        introHandle = status.oggIntroSample;
+        loopHandle = status.oggLoopSample;
         if (introHandle <= 0 || loopHandle <= 0) {
             throw ToolError("the module made no intro and loop of " + request.taggedOgg->path +
                             " (does it carry LOOPSTART= and LOOPLENGTH= tags?)");
@@ -136,10 +140,11 @@ AuditionResult RunAudition(const AuditionRequest& request) {
         session.RunAction(object, kPlayTornello,
                           {SampleParam(introHandle), SampleParam(loopHandle),
                            NumberParam(request.channel), NumberParam(request.loops)});
-        WaitForWorkers(state);
+        WaitForWorkers(session, object);
     }
 
-    const int32_t merged = state.mergedSample;
+    const tornello::PlaybackStatus started = session.Status(object);
+    const int32_t merged = started.mergedSample;
     if (merged <= 0 || !host.player.IsPlaying(merged)) {
         throw ToolError("nothing played: " + action +
                         " started no merged sample (could the module not merge these sounds?)");
@@ -147,20 +152,21 @@ AuditionResult RunAudition(const AuditionRequest& request) {
     AuditionResult result;
     // The header alone: the fill may be writing the merged sample's PCM.
     result.heardFormat = ReadFormat(host.bank, merged);
-    result.startedWhileDecoding = state.startedWhileDecoding;
+    result.startedWhileDecoding = started.startedWhileDecoding != 0;
     // The sources may still be decoding while the music plays: the render
     // is planned from the merge's sizes, and the sources are read once the
     // bank holds them whole.
-    const uint64_t planned = PlannedMs(request, result, static_cast<uint32_t>(state.introDataSize),
-                                       static_cast<uint32_t>(state.mergedDataSize));
+    const uint64_t planned =
+        PlannedMs(request, result, static_cast<uint32_t>(started.introDataSize),
+                  static_cast<uint32_t>(started.mergedDataSize));
     simhost::Lockstep lockstep(host.player);
-    auto fillGone = [&state] { return !state.fill.Running(); };
+    auto fillGone = [&] { return session.Status(object).fillRunning == 0; };
     const uint64_t reportEvery = std::max<uint64_t>(planned / 10, 1);
     uint64_t nextReport = reportEvery;
     while (result.renderedMs < planned) {
         session.HandleRunObject(object);
         const auto step = static_cast<uint32_t>(std::min<uint64_t>(kFrameMs, planned - result.renderedMs));
-        if (!lockstep.Advance(step, state.mergedSample, fillGone)) {
+        if (!lockstep.Advance(step, session.Status(object).mergedSample, fillGone)) {
             throw ToolError("the module's fill thread stopped answering");
         }
         result.renderedMs += step;
@@ -174,7 +180,7 @@ AuditionResult RunAudition(const AuditionRequest& request) {
         }
     }
     const auto deadline = std::chrono::steady_clock::now() + kWorkerLimit;
-    while (state.decodingWhilePlaying) {
+    while (session.Status(object).decodingWhilePlaying) {
         if (std::chrono::steady_clock::now() > deadline) {
             throw ToolError("the module did not finish decoding within five minutes");
         }

@@ -26,6 +26,7 @@ void Playback::Describe(PlaybackStatus& status) const {
     status.mergedSample = Merged();
     status.generationActive = GenerationActive() ? 1 : 0;
     status.fillRunning = FillRunning() ? 1 : 0;
+    status.fillStopRequested = StopRequested() ? 1 : 0;
     status.decodingWhilePlaying = Decoding() ? 1 : 0;
     status.startedWhileDecoding = startedWhileDecoding_ ? 1 : 0;
     status.introDataOffset = geometry_.introDataOffset;

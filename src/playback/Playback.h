@@ -106,6 +106,7 @@ public:
     bool FillRunning() const { return running_.load(); }
     bool Decoding() const { return decoding_.load(); }
     bool StartedWhileDecoding() const { return startedWhileDecoding_; }
+    bool StopRequested() const { return stopRequested_.load(); }
     // [any] Fills the playback's part of an observer's snapshot.
     void Describe(PlaybackStatus& status) const;
 
@@ -137,7 +138,6 @@ private:
     // With the ring lock held: the stream is done with (decoded and stored,
     // or given up), and its private images are let go.
     void ReleaseStream();
-    bool StopRequested() const { return stopRequested_.load(); }
     bool SleepUnlessStopped(std::chrono::milliseconds period);
 
     const HostSnapshot host_;

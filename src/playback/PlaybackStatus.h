@@ -16,6 +16,7 @@ struct PlaybackStatus {
     int32_t mergedSample = 0;    // the object's merged sample, 0 for none
     int32_t generationActive = 0;   // 1 while the merged sample still needs filling
     int32_t fillRunning = 0;        // 1 while a fill thread runs for it
+    int32_t fillStopRequested = 0;  // 1 while its fill thread is being asked to end
     int32_t decodingWhilePlaying = 0;  // 1 while its sources are still being decoded
     int32_t startedWhileDecoding = 0;  // 1 when the last start did not decode whole first
     int32_t mergeBusy = 0;          // 1 while a merge runs

@@ -84,7 +84,8 @@ protected:
     }
     void TearDown() override { session.DestroyRunObject(object, 0); }
 
-    void AwaitWorkers() { ASSERT_TRUE(testsupport::WorkersDone(*object->State())); }
+    void AwaitWorkers() { ASSERT_TRUE(testsupport::WorkersDone(session, object)); }
+    tornello::PlaybackStatus Status() { return session.Status(object); }
 
     simhost::native::LinkedHost linked;
     simhost::SimHost& host = linked.host;
@@ -105,55 +106,59 @@ TEST_P(HostThreadAllocation, TheSamePairRestartAllocatesNothing) {
     session.RunAction(object, kPlayTornello,
                       {SampleParam(intro), SampleParam(loop), NumberParam(1), NumberParam(0)});
     AwaitWorkers();
-    tornello::RunState& state = *object->State();
-    ASSERT_GT(state.mergedSample, 0);
+    const int32_t merged = Status().mergedSample;
+    ASSERT_GT(merged, 0);
+    // The ring as the bank holds it now, and its bytes set to a mark.
+    auto ring = [&] { return host.bank.Data(merged) + Status().mergedDataOffset; };
+    auto markRing = [&] {
+        std::memset(ring(), 0x55, static_cast<size_t>(Status().mergedDataSize));
+    };
 
     // The fill runs (a whole cycle, in lockstep with the clock), as when the
     // game restarts the music it plays.
     session.HandleRunObject(object);
-    ASSERT_TRUE(state.fill.Running());
+    ASSERT_TRUE(Status().fillRunning);
     simhost::Lockstep lockstep(host.player);
-    ASSERT_TRUE(
-        lockstep.Advance(0, state.mergedSample, [&state] { return !state.fill.Running(); }));
-    ASSERT_TRUE(testsupport::WaitUntil([&state] { return !state.decodingWhilePlaying; },
+    ASSERT_TRUE(lockstep.Advance(0, merged, [this] { return Status().fillRunning == 0; }));
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return Status().decodingWhilePlaying == 0; },
                                        std::chrono::minutes(1)));
-    std::memset(host.bank.Data(state.mergedSample) + state.mergedDataOffset, 0x55,
-                static_cast<size_t>(state.mergedDataSize));
+    markRing();
 
+    tornello::RunState& state = *object->State();
     const tornello::HostSnapshot snapshot = tornello::TakeHostSnapshot(object->Data()->Host());
     state.mergeBusy = true;  // as the action holds it
     // The restart stops the sample before it primes the ring again; the
     // simulated host's own record of stop calls grows on the first few, so
     // a game's repeated restarts are counted from the fourth.
     for (int warmUp = 0; warmUp < 3; ++warmUp) {
-        ASSERT_TRUE(tornello::RestartMerged(state, snapshot, state.mergedSample));
+        ASSERT_TRUE(tornello::RestartMerged(state, snapshot, merged));
     }
-    std::memset(host.bank.Data(state.mergedSample) + state.mergedDataOffset, 0x55,
-                static_cast<size_t>(state.mergedDataSize));
+    markRing();
     tCounting = true;
     tAllocations = 0;
-    const bool primed = tornello::RestartMerged(state, snapshot, state.mergedSample);
+    const bool primed = tornello::RestartMerged(state, snapshot, merged);
     tCounting = false;
     state.mergeBusy = false;
     EXPECT_TRUE(primed);
     EXPECT_EQ(tAllocations, 0u);
-    EXPECT_FALSE(state.fill.Running());
-    EXPECT_EQ(state.fillState, tornello::kFillPrimed);
+    const tornello::PlaybackStatus restarted = Status();
+    EXPECT_FALSE(restarted.fillRunning);
+    EXPECT_EQ(restarted.fillState, tornello::kFillPrimed);
 
     // What was copied: the stream's head (half a second), from the sources
     // as the conversion stored them; the fill writes the rest of the ring
     // ahead of the player.
-    ASSERT_EQ(state.mergedDataSize, 200000);
+    ASSERT_EQ(restarted.mergedDataSize, 200000);
     const size_t head = 44100;
-    EXPECT_EQ(state.streamWritten, static_cast<int64_t>(head));
-    const uint8_t* ring = host.bank.Data(state.mergedSample) + state.mergedDataOffset;
-    const uint8_t* introPcm = host.bank.Data(intro) + state.introDataOffset;
-    const uint8_t* loopPcm = host.bank.Data(loop) + state.mergedDataOffset;
+    EXPECT_EQ(restarted.streamWritten, static_cast<int64_t>(head));
+    const uint8_t* introPcm = host.bank.Data(intro) + restarted.introDataOffset;
+    const uint8_t* loopPcm = host.bank.Data(loop) + restarted.mergedDataOffset;
+    const uint8_t* primedRing = ring();
     const size_t fromIntro = std::min<size_t>(introBytes, head);
-    EXPECT_EQ(std::memcmp(ring, introPcm, fromIntro), 0);
-    EXPECT_EQ(std::memcmp(ring + fromIntro, loopPcm, head - fromIntro), 0);
+    EXPECT_EQ(std::memcmp(primedRing, introPcm, fromIntro), 0);
+    EXPECT_EQ(std::memcmp(primedRing + fromIntro, loopPcm, head - fromIntro), 0);
     const std::vector<uint8_t> untouched(200000 - head, 0x55);
-    EXPECT_EQ(std::memcmp(ring + head, untouched.data(), untouched.size()), 0);
+    EXPECT_EQ(std::memcmp(primedRing + head, untouched.data(), untouched.size()), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(IntroLengths, HostThreadAllocation,
@@ -199,8 +204,8 @@ TEST(CreateRunObjectWithoutMemory, AnswersItsFailureAndTheModuleKeepsWorking) {
     simhost::Session::RunObject* next = session.CreateRunObject(u"next", false);
     EXPECT_EQ(next->created, 0);
     session.RunAction(next, kPlayTornello, play);
-    ASSERT_TRUE(testsupport::WorkersDone(*next->State()));
-    const int32_t merged = next->State()->mergedSample;
+    ASSERT_TRUE(testsupport::WorkersDone(session, next));
+    const int32_t merged = session.Status(next).mergedSample;
     ASSERT_GT(merged, 0);
     EXPECT_TRUE(host.player.IsPlaying(merged));
     session.DestroyRunObject(next, 0);

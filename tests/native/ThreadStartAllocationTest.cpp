@@ -26,7 +26,6 @@
 #include <vector>
 
 #include "ScenarioFixtures.h"
-#include "playback/RunState.h"
 #include "extension/ActionCodes.h"
 #include "tests/support/WaitUntil.h"
 #include "simhost/Session.h"
@@ -159,7 +158,7 @@ struct World : simhost::native::LinkedHost {
         session.RunAction(object, kPlayTornello, {SampleParam(intro), SampleParam(loop),
                                                   NumberParam(kChannel), NumberParam(0)});
     }
-    bool WorkersDone() { return object->State()->activeWorkers.load() == 0; }
+    bool WorkersDone() { return session.Status(object).activeWorkers == 0; }
 };
 
 // Allocations that `call` makes on the host's thread, all succeeding. The
@@ -187,7 +186,7 @@ TEST(ThreadStartAllocation, AFailedFillStartLeavesNothingRunning) {
     auto prepare = [](World& world) {
         world.Play();
         ASSERT_TRUE(testsupport::WaitUntil([&] { return world.WorkersDone(); }, kPatience));
-        ASSERT_GT(world.object->State()->mergedSample, 0);
+        ASSERT_GT(world.session.Status(world.object).mergedSample, 0);
     };
     auto tick = [](World& world) { world.session.HandleRunObject(world.object); };
     const size_t allocations = AllocationsOf(prepare, tick);
@@ -199,7 +198,7 @@ TEST(ThreadStartAllocation, AFailedFillStartLeavesNothingRunning) {
         AsTheHost(what, [&](std::atomic<const char*>& step) {
             auto world = std::make_unique<World>();
             prepare(*world);
-            const int32_t merged = world->object->State()->mergedSample;
+            const int32_t merged = world->session.Status(world->object).mergedSample;
             step = "HandleRunObject with a failing allocation";
             EXPECT_TRUE(RunWithFailure(world->host, k, [&] { tick(*world); }).failed);
 

@@ -198,10 +198,11 @@ TEST_F(Scenario, RefusingHandlersStillTakeAllTheirParameters) {
             << c.code;
         EXPECT_EQ(host.PendingParameters(), 0u) << c.code;
     }
-    EXPECT_TRUE(state.mergeBusy);
-    EXPECT_TRUE(state.oggBusy);
-    EXPECT_EQ(state.mergedSample, 0);
-    EXPECT_EQ(state.oggSourceSample, -1);
+    const tornello::PlaybackStatus status = session.Status(object);
+    EXPECT_TRUE(status.mergeBusy);
+    EXPECT_TRUE(status.oggBusy);
+    EXPECT_EQ(status.mergedSample, 0);
+    EXPECT_EQ(status.oggSourceSample, -1);
     state.mergeBusy = false;
     state.oggBusy = false;
     session.EndApp();

@@ -48,21 +48,21 @@ protected:
     // Renders the rest of a fill and returns how the heard stream compares
     // with the pair as the bank holds it.
     simhost::SeamComparison Listen(simhost::Session::RunObject* on, int32_t intro, int32_t loop) {
-        const int32_t merged = on->State()->mergedSample;
+        const int32_t merged = Status(on).mergedSample;
         simhost::Lockstep lockstep(host.player);
-        auto fillGone = [on] { return !on->State()->fill.Running(); };
-        for (int tick = 0; tick < 200 && on->State()->fillState != tornello::kFillIdle; ++tick) {
+        auto fillGone = [this, on] { return FillGone(on); };
+        for (int tick = 0; tick < 200 && Status(on).fillState != tornello::kFillIdle; ++tick) {
             session.HandleRunObject(on);
             EXPECT_TRUE(lockstep.Advance(16, merged, fillGone));
         }
-        EXPECT_EQ(on->State()->fillState, tornello::kFillIdle);
+        EXPECT_EQ(Status(on).fillState, tornello::kFillIdle);
         return simhost::CompareWithIdeal(host.player.Heard(kChannel), StoredPcm(intro),
                                          StoredPcm(loop));
     }
 
     // Waits until the object's fill thread has ended.
     bool WaitForFillEnd() {
-        return testsupport::WaitUntil([this] { return !State().fill.Running(); },
+        return testsupport::WaitUntil([this] { return FillGone(); },
                                       std::chrono::minutes(1));
     }
 
@@ -124,7 +124,7 @@ TEST_F(Lifetime, AGlobalObjectCarriesARunningMergeIntoTheNextFrame) {
         ASSERT_GE(events.size(), 3u);
         EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + 3),
                   (std::vector<std::string>{"worker held", "destroy returned", "released"}));
-        const int32_t merged = State().mergedSample;
+        const int32_t merged = Status().mergedSample;
         ASSERT_GT(merged, 0);
         if (flags == 1) {
             EXPECT_TRUE(host.player.IsPlaying(merged));
@@ -136,7 +136,7 @@ TEST_F(Lifetime, AGlobalObjectCarriesARunningMergeIntoTheNextFrame) {
             session.HandleRunObject(object);
             EXPECT_TRUE(WaitForFillEnd());
             EXPECT_FALSE(host.bank.Contains(merged));
-            EXPECT_EQ(State().fillState, tornello::kFillIdle);
+            EXPECT_EQ(Status().fillState, tornello::kFillIdle);
             EXPECT_TRUE(host.player.Heard(kChannel).empty());
         }
         host.player.ClearHeard();
@@ -152,7 +152,7 @@ TEST_F(Lifetime, ARestartWaitsForNoMergeAndRestartsNoOtherPair) {
     const int32_t loop1 = Add(u"loop1", NoiseWav(8820, 2));
     Play(object, intro1, loop1);
     AwaitWorkers();
-    const int32_t merged1 = State().mergedSample;
+    const int32_t merged1 = Status().mergedSample;
     ASSERT_GT(merged1, 0);
 
     Gate gate;
@@ -168,12 +168,12 @@ TEST_F(Lifetime, ARestartWaitsForNoMergeAndRestartsNoOtherPair) {
     gate.Open();
     AwaitWorkers();
 
-    EXPECT_EQ(State().introSample, intro2);
-    EXPECT_EQ(State().loopSample, loop2);
+    EXPECT_EQ(Status().introSample, intro2);
+    EXPECT_EQ(Status().loopSample, loop2);
     const auto plays = host.player.PlayCalls();
     ASSERT_EQ(plays.size(), playsBefore + 1);
-    EXPECT_EQ(plays.back().handle, State().mergedSample);
-    EXPECT_EQ(host.bank.Name(State().mergedSample), MergedNameOf(intro2, loop2));
+    EXPECT_EQ(plays.back().handle, Status().mergedSample);
+    EXPECT_EQ(host.bank.Name(Status().mergedSample), MergedNameOf(intro2, loop2));
 }
 
 // Two objects share an intro: A fills from it while B's merge converts it
@@ -194,9 +194,9 @@ TEST_F(Lifetime, TwoObjectsSharingAnIntroNeverCopyPastItsImage) {
         const int32_t loopB = Add(u"loopB", FixtureFile("tone-mono-22050.mp3"));
         Play(object, intro, loopA);
         AwaitWorkers();
-        const int32_t mergedA = State().mergedSample;
+        const int32_t mergedA = Status().mergedSample;
         simhost::Lockstep lockstep(host.player);
-        auto fillGone = [this] { return !State().fill.Running(); };
+        auto fillGone = [this] { return FillGone(); };
         for (int tick = 0; tick < 3; ++tick) {
             session.HandleRunObject(object);
             ASSERT_TRUE(lockstep.Advance(16, mergedA, fillGone));
@@ -205,12 +205,12 @@ TEST_F(Lifetime, TwoObjectsSharingAnIntroNeverCopyPastItsImage) {
         session.RunAction(other, kPlayTornello, {SampleParam(intro), SampleParam(loopB),
                                                  NumberParam(kChannel + 1), NumberParam(0)});
         // A fills on while B converts the intro under it.
-        for (int tick = 0; tick < 40 && other->State()->activeWorkers.load() != 0; ++tick) {
+        for (int tick = 0; tick < 40 && Status(other).activeWorkers != 0; ++tick) {
             session.HandleRunObject(object);
             ASSERT_TRUE(lockstep.Advance(16, mergedA, fillGone));
         }
-        ASSERT_TRUE(testsupport::WorkersDone(*other->State()));
-        ASSERT_FALSE(other->State()->startedWhileDecoding);
+        ASSERT_TRUE(testsupport::WorkersDone(session, other));
+        ASSERT_FALSE(Status(other).startedWhileDecoding);
         for (int tick = 0; tick < 5; ++tick) {
             session.HandleRunObject(object);
             ASSERT_TRUE(lockstep.Advance(16, mergedA, fillGone));
@@ -224,7 +224,7 @@ TEST_F(Lifetime, TwoObjectsSharingAnIntroNeverCopyPastItsImage) {
             return 0;
         });
         EXPECT_EQ(introFormat.channels, 1);
-        const int32_t status = State().fillState;
+        const int32_t status = Status().fillState;
         EXPECT_TRUE(status == tornello::kFillDataLost || status == tornello::kFillIdle) << status;
         session.DestroyRunObject(other, 0);
         session.DestroyRunObject(object, 0);
@@ -240,18 +240,18 @@ TEST_F(Lifetime, APairMadeOfTheOwnMergedSampleIsRefused) {
     const int32_t loop = Add(u"loop", NoiseWav(8820, 6));
     Play(object, intro, loop);
     AwaitWorkers();
-    const int32_t merged = State().mergedSample;
+    const int32_t merged = Status().mergedSample;
     ASSERT_GT(merged, 0);
     const auto image = host.bank.Image(merged);
     for (const auto& [i, l] : {std::pair{merged, loop}, std::pair{intro, merged},
                                std::pair{merged, merged}}) {
         session.RunAction(object, kTornelloPreLoad, {SampleParam(i), SampleParam(l)});
-        EXPECT_EQ(State().mergedSample, merged);
+        EXPECT_EQ(Status().mergedSample, merged);
         EXPECT_TRUE(host.bank.Contains(merged));
         EXPECT_TRUE(host.player.IsPlaying(merged));
     }
-    EXPECT_EQ(State().introSample, intro);
-    EXPECT_EQ(State().loopSample, loop);
+    EXPECT_EQ(Status().introSample, intro);
+    EXPECT_EQ(Status().loopSample, loop);
 }
 
 // A host decoder that throws where it opens its stream.
@@ -287,17 +287,17 @@ TEST_F(Lifetime, AThrowingDecoderReachesNoFurtherThanTheModule) {
 
     EXPECT_EQ(session.RunAction(object, kTornelloPreLoad, {SampleParam(intro), SampleParam(loop)}),
               0);
-    EXPECT_FALSE(State().mergeBusy);
+    EXPECT_FALSE(Status().mergeBusy);
     Play(object, intro, loop);
     AwaitWorkers();
-    EXPECT_FALSE(State().mergeBusy);
+    EXPECT_FALSE(Status().mergeBusy);
     EXPECT_TRUE(host.player.PlayCalls().empty());
 
     registry = SoundFormatRegistry::Standard();
     host.registry = registry.get();
     Play(object, intro, loop);
     AwaitWorkers();
-    EXPECT_GT(State().mergedSample, 0);
+    EXPECT_GT(Status().mergedSample, 0);
     EXPECT_EQ(host.player.PlayCalls().size(), 1u);
 }
 

@@ -62,13 +62,13 @@ protected:
         session.RunAction(object, kPlayTornello, {SampleParam(intro), SampleParam(loop),
                                                   NumberParam(kChannel), NumberParam(0)});
         AwaitWorkers();
-        const int32_t merged = State().mergedSample;
+        const int32_t merged = Status().mergedSample;
         EXPECT_TRUE(host.player.IsPlaying(merged));
         // The sources may still be decoding while the music plays: their
         // sizes are the merge's, their bytes are read once they are stored.
         result.format = StoredFormat(merged);
-        result.introBytes = static_cast<uint32_t>(State().introDataSize);
-        result.loopBytes = static_cast<uint32_t>(State().mergedDataSize);
+        result.introBytes = static_cast<uint32_t>(Status().introDataSize);
+        result.loopBytes = static_cast<uint32_t>(Status().mergedDataSize);
         if (result.format.sampleRate == 0 || result.loopBytes == 0) {
             ADD_FAILURE() << "no merged sample to listen to";
             return result;
@@ -79,7 +79,7 @@ protected:
         const uint64_t renderMs =
             (result.introBytes + 2 * result.loopBytes) * 1000 / bytesPerSecond + 2 * kFrameMs;
         simhost::Lockstep lockstep(host.player);
-        auto fillGone = [this] { return !State().fill.Running(); };
+        auto fillGone = [this] { return FillGone(); };
         auto noteStatus = [&] {
             const int32_t status = session.Expression(object, kGetGeneratingStatus);
             if (result.statuses.empty() || result.statuses.back() != status) {
@@ -95,7 +95,7 @@ protected:
             ms += step;
             noteStatus();
         }
-        EXPECT_FALSE(State().generationActive);
+        EXPECT_FALSE(Status().generationActive);
 
         const std::vector<uint8_t> introPcm = StoredPcm(intro);
         const std::vector<uint8_t> loopPcm = StoredPcm(loop);

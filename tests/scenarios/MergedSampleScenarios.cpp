@@ -4,6 +4,7 @@
 // built, and the guards that keep merges, Ogg imports and the object's
 // destruction apart.
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <utility>
@@ -11,9 +12,11 @@
 
 #include "extension/ActionCodes.h"
 #include "playback/RunState.h"
+#include "simhost/Lockstep.h"
 #include "simhost/SoundFormatRegistry.h"
 #include "tests/scenarios/driver/SoundFixtures.h"
 #include "tests/scenarios/driver/ObjectScenario.h"
+#include "tests/support/WaitUntil.h"
 
 namespace scenarios {
 namespace {
@@ -26,6 +29,7 @@ using tornello::kPlayTornello;
 using tornello::kTornelloPreLoad;
 
 constexpr uint32_t kLayoutBOffset = 46;
+constexpr uint32_t kFrameMs = 16;
 
 std::u16string MergedName(int32_t intro, int32_t loop) {
     auto decimal = [](int32_t value) {
@@ -65,9 +69,31 @@ protected:
         pair.loop = Add(u"loop", NoiseWav(10000, 2));
         Play(pair.intro, pair.loop);
         AwaitWorkers();
-        pair.merged = State().mergedSample;
+        pair.merged = Status().mergedSample;
         pair.primed = StoredPcm(pair.merged);
         return pair;
+    }
+
+    // Ticks the object and moves the clock `stepMs` at a time, in lockstep
+    // with its fill, until the fill reaches `fillState`; false when it has
+    // not after 200 ticks. The fill stays where it is until the clock moves
+    // again.
+    bool FillUntil(int32_t fillState, uint32_t stepMs) {
+        const int32_t merged = Status().mergedSample;
+        simhost::Lockstep lockstep(host.player);
+        for (int tick = 0; tick < 200 && Status().fillState != fillState; ++tick) {
+            session.HandleRunObject(object);
+            if (!lockstep.Advance(stepMs, merged, [this] { return FillGone(); })) return false;
+        }
+        return Status().fillState == fillState;
+    }
+
+    // Plays the whole stream of the pair: the fill ends, leaving the ring
+    // holding the loop and nothing to fill.
+    void FillToTheEnd() {
+        ASSERT_TRUE(FillUntil(tornello::kFillIdle, kFrameMs));
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return FillGone(); }, std::chrono::minutes(1)));
+        ASSERT_FALSE(Status().generationActive);
     }
 };
 
@@ -92,22 +118,22 @@ TEST_F(MergedSample, PreLoadBuildsAndPrimesWithoutPlaying) {
         const int32_t loop = Add(u"loop", loopWav);
         PreLoad(intro, loop);
 
-        const tornello::RunState& state = State();
-        const int32_t merged = state.mergedSample;
+        const tornello::PlaybackStatus status = Status();
+        const int32_t merged = status.mergedSample;
         ASSERT_GT(merged, 0);
         EXPECT_EQ(host.bank.Find(MergedName(intro, loop)), merged);
-        EXPECT_EQ(state.introSample, intro);
-        EXPECT_EQ(state.loopSample, loop);
-        EXPECT_EQ(state.introDataOffset, static_cast<int32_t>(kLayoutBOffset));
-        EXPECT_EQ(state.introDataSize, c.introBytes);
-        EXPECT_EQ(state.mergedDataOffset, static_cast<int32_t>(kLayoutBOffset));
-        EXPECT_EQ(state.mergedDataSize, c.loopBytes);
-        EXPECT_EQ(state.introShorter, c.introShorter);
-        EXPECT_EQ(state.sourceReadPos, c.sourceReadPos);
-        EXPECT_EQ(state.writePos, c.writePos);
-        EXPECT_EQ(state.playedBytes, 0);
-        EXPECT_EQ(state.fillState, tornello::kFillPrimed);
-        EXPECT_TRUE(state.generationActive);
+        EXPECT_EQ(status.introSample, intro);
+        EXPECT_EQ(status.loopSample, loop);
+        EXPECT_EQ(status.introDataOffset, static_cast<int32_t>(kLayoutBOffset));
+        EXPECT_EQ(status.introDataSize, c.introBytes);
+        EXPECT_EQ(status.mergedDataOffset, static_cast<int32_t>(kLayoutBOffset));
+        EXPECT_EQ(status.mergedDataSize, c.loopBytes);
+        EXPECT_EQ(status.introShorter, c.introShorter);
+        EXPECT_EQ(status.sourceReadPos, c.sourceReadPos);
+        EXPECT_EQ(status.writePos, c.writePos);
+        EXPECT_EQ(status.playedBytes, 0);
+        EXPECT_EQ(status.fillState, tornello::kFillPrimed);
+        EXPECT_TRUE(status.generationActive);
         EXPECT_EQ(session.Expression(object, tornello::kGetGeneratingStatus),
                   tornello::kFillPrimed);
 
@@ -137,14 +163,14 @@ TEST_F(MergedSample, OneSampleAsIntroAndLoop) {
     ASSERT_EQ(both, 5);
     PreLoad(both, both);
 
-    const tornello::RunState& state = State();
-    ASSERT_GT(state.mergedSample, 0);
-    EXPECT_EQ(host.bank.Name(state.mergedSample), u"gen_5_5");
-    EXPECT_TRUE(StoredPcm(state.mergedSample) == PcmOfPcmWav(wav));
-    EXPECT_EQ(state.introShorter, 0);
-    EXPECT_EQ(state.sourceReadPos, 40000);
-    EXPECT_EQ(state.writePos, 40000);
-    EXPECT_EQ(state.fillState, tornello::kFillPrimed);
+    const tornello::PlaybackStatus status = Status();
+    ASSERT_GT(status.mergedSample, 0);
+    EXPECT_EQ(host.bank.Name(status.mergedSample), u"gen_5_5");
+    EXPECT_TRUE(StoredPcm(status.mergedSample) == PcmOfPcmWav(wav));
+    EXPECT_EQ(status.introShorter, 0);
+    EXPECT_EQ(status.sourceReadPos, 40000);
+    EXPECT_EQ(status.writePos, 40000);
+    EXPECT_EQ(status.fillState, tornello::kFillPrimed);
 }
 
 TEST_F(MergedSample, AMissingHandleDoesNothing) {
@@ -157,9 +183,10 @@ TEST_F(MergedSample, AMissingHandleDoesNothing) {
         PreLoad(pair.intro, pair.loop);
         Play(pair.intro, pair.loop);
         AwaitWorkers();
-        EXPECT_EQ(State().mergedSample, 0);
-        EXPECT_EQ(State().introSample, 0);
-        EXPECT_EQ(State().loopSample, 0);
+        const tornello::PlaybackStatus status = Status();
+        EXPECT_EQ(status.mergedSample, 0);
+        EXPECT_EQ(status.introSample, 0);
+        EXPECT_EQ(status.loopSample, 0);
         EXPECT_EQ(host.bank.Image(sample), wav) << "converted";
     }
     EXPECT_EQ(host.bank.Count(), 1u);
@@ -174,13 +201,13 @@ TEST_F(MergedSample, PlayTornelloMergesOnAWorkerAndPlaysLooped) {
     Play(intro, loop, 3, 2);
     AwaitWorkers();
 
-    const tornello::RunState& state = State();
-    const int32_t merged = state.mergedSample;
+    const tornello::PlaybackStatus status = Status();
+    const int32_t merged = status.mergedSample;
     ASSERT_GT(merged, 0);
     EXPECT_EQ(host.bank.Find(MergedName(intro, loop)), merged);
-    EXPECT_EQ(state.fillState, tornello::kFillPrimed);
-    EXPECT_TRUE(state.generationActive);
-    EXPECT_EQ(state.introShorter, 1);
+    EXPECT_EQ(status.fillState, tornello::kFillPrimed);
+    EXPECT_TRUE(status.generationActive);
+    EXPECT_EQ(status.introShorter, 1);
     const auto calls = host.player.PlayCalls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].handle, merged);
@@ -191,9 +218,9 @@ TEST_F(MergedSample, PlayTornelloMergesOnAWorkerAndPlaysLooped) {
     EXPECT_TRUE(host.player.IsPlaying(merged));
 
     // The next tick starts the fill.
-    EXPECT_FALSE(state.fill.Running());
+    EXPECT_FALSE(Status().fillRunning);
     session.HandleRunObject(object);
-    EXPECT_TRUE(state.fill.Running());
+    EXPECT_TRUE(Status().fillRunning);
 }
 
 TEST_F(MergedSample, PlayFlagsFollowTheApplicationOption) {
@@ -211,7 +238,7 @@ TEST_F(MergedSample, PlayFlagsFollowTheApplicationOption) {
         const auto calls = host.player.PlayCalls();
         ASSERT_FALSE(calls.empty());
         EXPECT_EQ(calls.back().playFlags, c.playFlags) << std::hex << c.optionFlags;
-        EXPECT_EQ(calls.back().handle, State().mergedSample);
+        EXPECT_EQ(calls.back().handle, Status().mergedSample);
     }
     EXPECT_EQ(host.player.PlayCalls().size(), std::size(cases));
 }
@@ -223,22 +250,24 @@ TEST_F(MergedSample, ANewPairWhileAMergeRunsDoesNothing) {
     const int32_t other = Add(u"other", otherWav);
     Play(intro, loop);
     AwaitWorkers();
-    const int32_t merged = State().mergedSample;
+    const int32_t merged = Status().mergedSample;
     ASSERT_TRUE(host.player.IsPlaying(merged));
+    // The fill streams the loop: a restart would prime the pair again.
+    ASSERT_TRUE(FillUntil(tornello::kFillLoop, 2));
 
     // As while a worker holds the flag: neither a new pair, nor a preload,
     // nor a restart of the built pair does anything.
-    State().mergeBusy = true;
-    State().fillState = tornello::kFillLoop;
+    SetBusy(true, false);
     Play(other, loop);
-    EXPECT_EQ(State().activeWorkers.load(), 0);
+    EXPECT_EQ(Status().activeWorkers, 0);
     PreLoad(other, loop);
     Play(intro, loop);
-    State().mergeBusy = false;
+    SetBusy(false, false);
 
-    EXPECT_EQ(State().introSample, intro);
-    EXPECT_EQ(State().mergedSample, merged);
-    EXPECT_EQ(State().fillState, tornello::kFillLoop);
+    const tornello::PlaybackStatus status = Status();
+    EXPECT_EQ(status.introSample, intro);
+    EXPECT_EQ(status.mergedSample, merged);
+    EXPECT_EQ(status.fillState, tornello::kFillLoop);
     EXPECT_EQ(host.bank.Find(MergedName(other, loop)), 0);
     EXPECT_EQ(host.bank.Image(other), otherWav) << "converted";
     EXPECT_EQ(host.player.PlayCalls().size(), 1u);
@@ -249,19 +278,19 @@ TEST_F(MergedSample, ThePairAlreadyBuiltIsPrimedAgainAndRestartedOnTheHostsThrea
     const BuiltPair pair = PlayANewPair();
     const int32_t intro = pair.intro, loop = pair.loop, merged = pair.merged;
     const std::vector<uint8_t>& primed = pair.primed;
-    tornello::RunState& state = State();
 
-    // As after a finished fill: the ring holds other bytes, nothing is active.
-    state.fillState = tornello::kFillIdle;
-    state.generationActive = false;
+    // After a finished fill: nothing is active, and the ring holds other
+    // bytes (marked, so that a restart that copies nothing shows).
+    FillToTheEnd();
     std::fill_n(host.bank.Data(merged) + kLayoutBOffset, 10000, uint8_t{0x55});
 
     Play(intro, loop, 4, 3);
     // Done before the action returns: no worker.
-    EXPECT_EQ(state.activeWorkers.load(), 0);
-    EXPECT_EQ(state.fillState, tornello::kFillPrimed);
-    EXPECT_TRUE(state.generationActive);
-    EXPECT_EQ(state.mergedSample, merged);
+    const tornello::PlaybackStatus restarted = Status();
+    EXPECT_EQ(restarted.activeWorkers, 0);
+    EXPECT_EQ(restarted.fillState, tornello::kFillPrimed);
+    EXPECT_TRUE(restarted.generationActive);
+    EXPECT_EQ(restarted.mergedSample, merged);
     EXPECT_EQ(StoredPcm(merged), primed);
     auto calls = host.player.PlayCalls();
     ASSERT_EQ(calls.size(), 2u);
@@ -269,18 +298,18 @@ TEST_F(MergedSample, ThePairAlreadyBuiltIsPrimedAgainAndRestartedOnTheHostsThrea
     EXPECT_EQ(calls[1].loopCount, 3);
     EXPECT_EQ(calls[1].channel, 4);
 
-    // A restart while the fill thread runs ends that thread first; the next
-    // tick starts a new one.
-    session.HandleRunObject(object);
-    ASSERT_TRUE(state.fill.Running());
-    state.fillState = tornello::kFillLoop;
+    // A restart while the fill thread runs, past the priming, ends that
+    // thread first; the next tick starts a new one.
+    ASSERT_TRUE(FillUntil(tornello::kFillLoop, 2));
+    ASSERT_TRUE(Status().fillRunning);
     Play(intro, loop, 4, 3);
-    EXPECT_FALSE(state.fill.Running());
-    EXPECT_FALSE(state.fill.StopRequested());
-    EXPECT_EQ(state.fillState, tornello::kFillPrimed);
+    const tornello::PlaybackStatus again = Status();
+    EXPECT_FALSE(again.fillRunning);
+    EXPECT_FALSE(again.fillStopRequested);
+    EXPECT_EQ(again.fillState, tornello::kFillPrimed);
     EXPECT_EQ(host.player.PlayCalls().size(), 3u);
     session.HandleRunObject(object);
-    EXPECT_TRUE(state.fill.Running());
+    EXPECT_TRUE(Status().fillRunning);
 }
 
 // The restart copies by the geometry that the merge recorded: it reads no
@@ -291,11 +320,9 @@ TEST_F(MergedSample, TheRestartCopiesByTheRecordedGeometryWithoutReadingTheHeade
     const BuiltPair pair = PlayANewPair();
     const int32_t intro = pair.intro, loop = pair.loop, merged = pair.merged;
     const std::vector<uint8_t>& primed = pair.primed;
-    tornello::RunState& state = State();
     ASSERT_EQ(primed.size(), 10000u);
 
-    state.fillState = tornello::kFillIdle;
-    state.generationActive = false;
+    FillToTheEnd();
     for (const int32_t handle : {intro, loop, merged}) {
         uint8_t* image = host.bank.Data(handle);
         std::copy_n("RIFX", 4, image);
@@ -304,8 +331,8 @@ TEST_F(MergedSample, TheRestartCopiesByTheRecordedGeometryWithoutReadingTheHeade
     std::fill_n(host.bank.Data(merged) + kLayoutBOffset, 10000, uint8_t{0x55});
 
     Play(intro, loop);
-    EXPECT_EQ(state.activeWorkers.load(), 0);
-    EXPECT_EQ(state.fillState, tornello::kFillPrimed);
+    EXPECT_EQ(Status().activeWorkers, 0);
+    EXPECT_EQ(Status().fillState, tornello::kFillPrimed);
     const std::vector<uint8_t> image = host.bank.Image(merged);
     ASSERT_EQ(image.size(), kLayoutBOffset + 10000 + 1);
     EXPECT_TRUE(std::equal(primed.begin(), primed.end(), image.begin() + kLayoutBOffset));
@@ -316,16 +343,16 @@ TEST_F(MergedSample, PreLoadIsRefusedDuringAnOggImportButPlayTornelloIsNot) {
     const auto introWav = NoiseWav(2000, 1);
     const int32_t intro = Add(u"intro", introWav);
     const int32_t loop = Add(u"loop", NoiseWav(4000, 2));
-    State().oggBusy = true;
+    SetBusy(false, true);
     PreLoad(intro, loop);
-    EXPECT_EQ(State().mergedSample, 0);
+    EXPECT_EQ(Status().mergedSample, 0);
     EXPECT_EQ(host.bank.Find(MergedName(intro, loop)), 0);
     EXPECT_EQ(host.bank.Image(intro), introWav) << "converted";
 
     Play(intro, loop);
     AwaitWorkers();
-    State().oggBusy = false;
-    const int32_t merged = State().mergedSample;
+    SetBusy(false, false);
+    const int32_t merged = Status().mergedSample;
     ASSERT_GT(merged, 0);
     EXPECT_TRUE(host.player.IsPlaying(merged));
 }
@@ -338,41 +365,41 @@ TEST_F(MergedSample, SwitchingPairsDeletesTheOldMergedSample) {
     const int32_t loop = Add(u"loop", NoiseWav(4000, 2));
     const int32_t otherIntro = Add(u"other intro", NoiseWav(3000, 3));
     const int32_t otherLoop = Add(u"other loop", NoiseWav(5000, 4));
-    tornello::RunState& state = State();
     // The bank reuses a freed handle, so the new merged sample may have the
     // old one's handle: what is gone is told by name and by count.
     auto expectSwitched = [&](int32_t before, std::pair<int32_t, int32_t> oldPair,
                               int32_t newIntro, int32_t newLoop) {
-        const int32_t now = state.mergedSample;
+        const tornello::PlaybackStatus status = Status();
+        const int32_t now = status.mergedSample;
         EXPECT_GT(now, 0);
         EXPECT_EQ(host.bank.Find(MergedName(oldPair.first, oldPair.second)), 0);
         EXPECT_EQ(host.bank.Count(), 5u) << "four sources and one merged sample";
         EXPECT_EQ(host.bank.Find(MergedName(newIntro, newLoop)), now);
         const auto stops = host.player.StopCalls();
         EXPECT_NE(std::find(stops.begin(), stops.end(), before), stops.end());
-        EXPECT_FALSE(state.fill.Running());
-        EXPECT_FALSE(state.fill.StopRequested());
-        EXPECT_EQ(state.fillState, tornello::kFillPrimed);
+        EXPECT_FALSE(status.fillRunning);
+        EXPECT_FALSE(status.fillStopRequested);
+        EXPECT_EQ(status.fillState, tornello::kFillPrimed);
         return now;
     };
 
     Play(intro, loop);
     AwaitWorkers();
-    const int32_t first = state.mergedSample;
+    const int32_t first = Status().mergedSample;
     session.HandleRunObject(object);
-    ASSERT_TRUE(state.fill.Running());
+    ASSERT_TRUE(Status().fillRunning);
 
     Play(otherIntro, otherLoop);
     AwaitWorkers();
     const int32_t second = expectSwitched(first, {intro, loop}, otherIntro, otherLoop);
-    EXPECT_EQ(state.mergedDataSize, 5000);
+    EXPECT_EQ(Status().mergedDataSize, 5000);
     EXPECT_TRUE(host.player.IsPlaying(second));
     session.HandleRunObject(object);
-    ASSERT_TRUE(state.fill.Running());
+    ASSERT_TRUE(Status().fillRunning);
 
     PreLoad(intro, loop);
     expectSwitched(second, {otherIntro, otherLoop}, intro, loop);
-    EXPECT_EQ(state.mergedDataSize, 4000);
+    EXPECT_EQ(Status().mergedDataSize, 4000);
 }
 
 // A merge that fails after it has recorded its pair leaves the pair not
@@ -382,7 +409,7 @@ TEST_F(MergedSample, AFailedMergeIsNotPrimedFromStaleOffsets) {
     const int32_t intro = Add(u"intro", NoiseWav(500000, 1));
     const int32_t loop = Add(u"loop", NoiseWav(200000, 2));
     PreLoad(intro, loop);
-    const int32_t merged = State().mergedSample;
+    const int32_t merged = Status().mergedSample;
     ASSERT_GT(merged, 0);
     const std::vector<uint8_t> mergedImage = host.bank.Image(merged);
 
@@ -393,10 +420,11 @@ TEST_F(MergedSample, AFailedMergeIsNotPrimedFromStaleOffsets) {
     ASSERT_EQ(Add(MergedName(smallIntro, smallLoop), NoiseWav(1000, 3)), smallIntro);
     ASSERT_EQ(Add(u"small loop", NoiseWav(1000, 4)), smallLoop);
     PreLoad(smallIntro, smallLoop);
-    EXPECT_EQ(State().introSample, smallIntro);
-    EXPECT_EQ(State().loopSample, smallLoop);
-    EXPECT_EQ(State().mergedSample, merged);
-    EXPECT_EQ(State().mergedDataSize, 0);
+    const tornello::PlaybackStatus status = Status();
+    EXPECT_EQ(status.introSample, smallIntro);
+    EXPECT_EQ(status.loopSample, smallLoop);
+    EXPECT_EQ(status.mergedSample, merged);
+    EXPECT_EQ(status.mergedDataSize, 0);
     const auto stops = host.player.StopCalls();
     EXPECT_NE(std::find(stops.begin(), stops.end(), smallIntro), stops.end());
 

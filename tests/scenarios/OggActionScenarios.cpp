@@ -47,7 +47,7 @@ protected:
     // Waits for the Ogg worker, which clears oggBusy as it ends.
     void AwaitImport() {
         AwaitWorkers();
-        EXPECT_FALSE(State().oggBusy);
+        EXPECT_FALSE(Status().oggBusy);
     }
 
     int32_t tagged = 0;
@@ -55,10 +55,10 @@ protected:
 
 TEST_F(OggActions, PreLoadSplitsTheTaggedSampleIntoACachedPair) {
     PreLoad(tagged);
-    EXPECT_FALSE(State().oggBusy);
-    EXPECT_EQ(State().oggSourceSample, tagged);
-    const int32_t intro = State().oggIntroSample;
-    const int32_t loop = State().oggLoopSample;
+    EXPECT_FALSE(Status().oggBusy);
+    EXPECT_EQ(Status().oggSourceSample, tagged);
+    const int32_t intro = Status().oggIntroSample;
+    const int32_t loop = Status().oggLoopSample;
     EXPECT_EQ(host.bank.Name(intro), u"gen_intro_" + Decimal(tagged));
     EXPECT_EQ(host.bank.Name(loop), u"gen_loop_" + Decimal(tagged));
 
@@ -75,22 +75,22 @@ TEST_F(OggActions, PreLoadSplitsTheTaggedSampleIntoACachedPair) {
 
 TEST_F(OggActions, LoopTagReusesThePreloadedPairAndPlaysIt) {
     PreLoad(tagged);
-    const int32_t intro = State().oggIntroSample;
-    const int32_t loop = State().oggLoopSample;
+    const int32_t intro = Status().oggIntroSample;
+    const int32_t loop = Status().oggLoopSample;
     const size_t samplesBefore = host.bank.Count();
 
     LoopTag(tagged, 5);
     AwaitImport();
     // No second decode: the same pair, and only the merged sample is new.
-    EXPECT_EQ(State().oggIntroSample, intro);
-    EXPECT_EQ(State().oggLoopSample, loop);
+    EXPECT_EQ(Status().oggIntroSample, intro);
+    EXPECT_EQ(Status().oggLoopSample, loop);
     EXPECT_EQ(host.bank.Count(), samplesBefore + 1);
-    const int32_t merged = State().mergedSample;
+    const int32_t merged = Status().mergedSample;
     EXPECT_EQ(host.bank.Name(merged), u"gen_" + Decimal(intro) + u"_" + Decimal(loop));
     ASSERT_EQ(host.player.PlayCalls().size(), 1u);
     EXPECT_EQ(host.player.PlayCalls()[0].handle, merged);
     EXPECT_EQ(host.player.PlayCalls()[0].channel, 5);
-    EXPECT_EQ(State().fillState, tornello::kFillPrimed);
+    EXPECT_EQ(Status().fillState, tornello::kFillPrimed);
 }
 
 TEST_F(OggActions, ANewSourceReplacesTheCachedPair) {
@@ -103,8 +103,8 @@ TEST_F(OggActions, ANewSourceReplacesTheCachedPair) {
     // The old pair is gone (its handles may name the new pair now).
     EXPECT_EQ(host.bank.Find(u"gen_intro_" + Decimal(tagged)), 0);
     EXPECT_EQ(host.bank.Find(u"gen_loop_" + Decimal(tagged)), 0);
-    EXPECT_EQ(State().oggSourceSample, other);
-    EXPECT_EQ(host.bank.Name(State().oggIntroSample), u"gen_intro_" + Decimal(other));
+    EXPECT_EQ(Status().oggSourceSample, other);
+    EXPECT_EQ(host.bank.Name(Status().oggIntroSample), u"gen_intro_" + Decimal(other));
     EXPECT_EQ(host.player.PlayCalls().size(), 2u);
 }
 
@@ -112,40 +112,40 @@ TEST_F(OggActions, PreLoadingTwiceDecodesAgainUnderTheSameNames) {
     PreLoad(tagged);
     // The first intro is marked in the bank: a second decode stores the
     // decoded image again, whichever handle it gets.
-    const int32_t firstIntro = State().oggIntroSample;
+    const int32_t firstIntro = Status().oggIntroSample;
     const std::vector<uint8_t> decoded = host.bank.Image(firstIntro);
     ASSERT_GT(decoded.size(), 44u);
     host.bank.Data(firstIntro)[44] ^= 0xFF;
     PreLoad(tagged);
-    EXPECT_EQ(host.bank.Image(State().oggIntroSample), decoded);
-    EXPECT_EQ(host.bank.Find(u"gen_intro_" + Decimal(tagged)), State().oggIntroSample);
+    EXPECT_EQ(host.bank.Image(Status().oggIntroSample), decoded);
+    EXPECT_EQ(host.bank.Find(u"gen_intro_" + Decimal(tagged)), Status().oggIntroSample);
     EXPECT_EQ(host.bank.Count(), 3u);  // the source and one pair
 }
 
 TEST_F(OggActions, ANonOggSampleDropsTheCacheAndPlaysNothing) {
     const int32_t wav = Add(u"wav", NoiseWav(1000, 1));
     PreLoad(tagged);
-    const int32_t intro = State().oggIntroSample;
+    const int32_t intro = Status().oggIntroSample;
 
     LoopTag(wav);
     AwaitImport();
     EXPECT_FALSE(host.bank.Contains(intro));
-    EXPECT_EQ(State().oggSourceSample, -1);
-    EXPECT_EQ(State().oggIntroSample, 0);
+    EXPECT_EQ(Status().oggSourceSample, -1);
+    EXPECT_EQ(Status().oggIntroSample, 0);
     EXPECT_TRUE(host.player.PlayCalls().empty());
 }
 
 TEST_F(OggActions, HandleZero) {
     PreLoad(tagged);
-    const int32_t intro = State().oggIntroSample;
+    const int32_t intro = Status().oggIntroSample;
     LoopTag(0);  // nothing happens; the cache survives
     AwaitImport();
     EXPECT_TRUE(host.bank.Contains(intro));
-    EXPECT_EQ(State().oggSourceSample, tagged);
+    EXPECT_EQ(Status().oggSourceSample, tagged);
 
     PreLoad(0);  // the cache is dropped and nothing is added
     EXPECT_FALSE(host.bank.Contains(intro));
-    EXPECT_EQ(State().oggSourceSample, -1);
+    EXPECT_EQ(Status().oggSourceSample, -1);
     EXPECT_EQ(host.bank.Count(), 1u);
 }
 
@@ -154,17 +154,15 @@ TEST_F(OggActions, BusyFlagsRefuseBothActions) {
         bool mergeBusy, oggBusy;
     } cases[] = {{true, false}, {false, true}};
     for (const auto& c : cases) {
-        State().mergeBusy = c.mergeBusy;
-        State().oggBusy = c.oggBusy;
+        SetBusy(c.mergeBusy, c.oggBusy);
         PreLoad(tagged);
         LoopTag(tagged);
-        EXPECT_EQ(State().oggSourceSample, -1);
+        EXPECT_EQ(Status().oggSourceSample, -1);
         EXPECT_EQ(host.bank.Count(), 1u);
         EXPECT_EQ(host.PendingParameters(), 0u);
-        State().mergeBusy = false;
-        State().oggBusy = false;
+        SetBusy(false, false);
     }
-    EXPECT_EQ(State().activeWorkers.load(), 0);
+    EXPECT_EQ(Status().activeWorkers, 0);
 }
 
 }  // namespace

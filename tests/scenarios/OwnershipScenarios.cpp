@@ -101,7 +101,7 @@ TEST_F(Ownership, NoDestroyedObjectLeavesItsMusicPlaying) {
             case DestroyAt::kWhenPrimed:
                 // Spins without yielding: the moment between the priming
                 // and the play is short.
-                reached = PollUntil([&] { return Status(music) != 0 || played(); },
+                reached = PollUntil([&] { return GeneratingStatus(music) != 0 || played(); },
                                     std::chrono::seconds(30), /*yield=*/false);
                 break;
         }
@@ -243,15 +243,15 @@ TEST_F(Ownership, NoObjectWaitsForAnotherObjectsDecode) {
     const int32_t introB = Add(u"introB", NoiseWav(264600, 1));
     const int32_t loopB = Add(u"loopB", NoiseWav(88200, 2));
     Play(b, introB, loopB, kChannel);
-    ASSERT_TRUE(PollUntil([b] { return b->State()->activeWorkers.load() == 0; },
+    ASSERT_TRUE(PollUntil([this, b] { return Status(b).activeWorkers == 0; },
                           std::chrono::minutes(2)))
         << "B's worker did not end";
-    const int32_t mergedB = b->State()->mergedSample;
+    const int32_t mergedB = Status(b).mergedSample;
     ASSERT_GT(mergedB, 0);
     ASSERT_TRUE(host.player.IsPlaying(mergedB));
     // B's own decode is done before any decoder is held: only A's is.
     AwaitSourcesStored(b);
-    ASSERT_TRUE(b->State()->fill.Running());
+    ASSERT_TRUE(Status(b).fillRunning);
 
     // A's merge holds its first decode.
     Session::RunObject* a = session.CreateRunObject(u"a", false);
@@ -271,7 +271,7 @@ TEST_F(Ownership, NoObjectWaitsForAnotherObjectsDecode) {
     std::thread mixer([&] {
         gate.WaitFor("C's preload called", kPatience);
         simhost::Lockstep lockstep(host.player, std::chrono::seconds(10));
-        auto fillGone = [b] { return !b->State()->fill.Running(); };
+        auto fillGone = [this, b] { return FillGone(b); };
         pollsBefore = host.player.Polls().Count(mergedB);
         while (steps < kSteps && lockstep.Advance(kFrameMs, mergedB, fillGone)) ++steps;
         pollsAfter = host.player.Polls().Count(mergedB);

@@ -44,17 +44,17 @@ class Revisits : public ObjectScenario, public ::testing::WithParamInterface<Rev
 protected:
     // Plays the fill to its end and compares what was heard with the pair.
     void ExpectSeamlessFill(simhost::Session::RunObject* on, int frame) {
-        tornello::RunState& state = *on->State();
-        const int32_t merged = state.mergedSample;
+        const tornello::PlaybackStatus pair = Status(on);
+        const int32_t merged = pair.mergedSample;
         simhost::Lockstep lockstep(host.player);
-        auto fillGone = [&state] { return !state.fill.Running(); };
-        for (int tick = 0; tick < 100 && state.fillState != tornello::kFillIdle; ++tick) {
+        auto fillGone = [this, on] { return FillGone(on); };
+        for (int tick = 0; tick < 100 && Status(on).fillState != tornello::kFillIdle; ++tick) {
             session.HandleRunObject(on);
             ASSERT_TRUE(lockstep.Advance(16, merged, fillGone)) << "frame " << frame;
         }
         ASSERT_TRUE(lockstep.Advance(16, merged, fillGone));
         const simhost::SeamComparison seam = simhost::CompareWithIdeal(
-            host.player.Heard(kChannel), StoredPcm(state.introSample), StoredPcm(state.loopSample));
+            host.player.Heard(kChannel), StoredPcm(pair.introSample), StoredPcm(pair.loopSample));
         EXPECT_TRUE(seam.Seamless()) << "frame " << frame << ": " << seam.differing
                                      << " bytes differ, first at " << seam.firstDifference;
     }
@@ -86,7 +86,7 @@ TEST_P(Revisits, TheBankStaysBoundedAndEveryVisitIsSeamless) {
                                                       NumberParam(kChannel), NumberParam(0)});
         }
         AwaitWorkers();
-        ASSERT_GT(State().mergedSample, 0) << "frame " << frame;
+        ASSERT_GT(Status().mergedSample, 0) << "frame " << frame;
         if (frame % kListenEvery == 0 || frame == 1) {
             ExpectSeamlessFill(object, frame);
         } else {
@@ -123,16 +123,16 @@ TEST_F(Revisits, TwoLiveObjectsOfOnePairEachHaveTheirOwn) {
     AwaitWorkers();
     session.RunAction(other, kPlayTornello, {SampleParam(intro), SampleParam(loop),
                                              NumberParam(kChannel + 1), NumberParam(0)});
-    ASSERT_TRUE(testsupport::WorkersDone(*other->State()));
-    const int32_t mine = State().mergedSample;
-    const int32_t theirs = other->State()->mergedSample;
+    ASSERT_TRUE(testsupport::WorkersDone(session, other));
+    const int32_t mine = Status().mergedSample;
+    const int32_t theirs = Status(other).mergedSample;
     ASSERT_GT(mine, 0);
     ASSERT_GT(theirs, 0);
     EXPECT_NE(mine, theirs);
 
     simhost::Lockstep lockstep(host.player);
-    auto mineGone = [&] { return !State().fill.Running(); };
-    auto theirsGone = [&] { return !other->State()->fill.Running(); };
+    auto mineGone = [this] { return FillGone(); };
+    auto theirsGone = [&] { return FillGone(other); };
     for (int tick = 0; tick < 60; ++tick) {
         session.HandleRunObject(object);
         session.HandleRunObject(other);

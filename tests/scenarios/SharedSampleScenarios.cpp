@@ -51,15 +51,15 @@ protected:
     // `ms` milliseconds or until its fill has ended and its merged sample
     // no longer plays. Returns the last status.
     int32_t Render(Session::RunObject* on, uint64_t ms) {
-        const int32_t merged = on->State()->mergedSample;
+        const int32_t merged = Status(on).mergedSample;
         simhost::Lockstep lockstep(host.player);
-        auto fillGone = [on] { return !on->State()->fill.Running(); };
+        auto fillGone = [this, on] { return FillGone(on); };
         for (uint64_t done = 0; done < ms; done += kFrameMs) {
             session.HandleRunObject(on);
             EXPECT_TRUE(lockstep.Advance(kFrameMs, merged, fillGone)) << "at " << done << " ms";
-            if (Status(on) < 0 && !host.player.IsPlaying(merged)) break;
+            if (GeneratingStatus(on) < 0 && !host.player.IsPlaying(merged)) break;
         }
-        return Status(on);
+        return GeneratingStatus(on);
     }
 
     // Milliseconds that the intro and `loops` passes of the loop last, and
@@ -103,24 +103,24 @@ TEST_F(SharedSamples, AFillNeverPlaysBytesOfASourceChangedUnderIt) {
     ASSERT_EQ(format.sampleRate, 22050u);
     ASSERT_EQ(format.channels, 2);
     ASSERT_GT(introPcm.size(), 2 * loopPcm.size()) << "the fill must still stream the intro";
-    const int32_t mergedA = State().mergedSample;
+    const int32_t mergedA = Status().mergedSample;
     ASSERT_TRUE(host.player.IsPlaying(mergedA));
 
     // A's fill runs and streams the intro.
     simhost::Lockstep lockstep(host.player);
-    auto fillGone = [this] { return !State().fill.Running(); };
+    auto fillGone = [this] { return FillGone(); };
     for (int tick = 0; tick < 3; ++tick) {
         session.HandleRunObject(object);
         ASSERT_TRUE(lockstep.Advance(kFrameMs, mergedA, fillGone));
     }
-    const int32_t streaming = Status(object);
+    const int32_t streaming = GeneratingStatus(object);
     ASSERT_TRUE(streaming == tornello::kFillPrimed || streaming == tornello::kFillIntro)
         << streaming;
 
     // B converts the shared intro; A's clock stands still meanwhile.
     Session::RunObject* b = session.CreateRunObject(u"b", false);
     Play(b, intro, loopB, kChannel + 1);
-    ASSERT_TRUE(PollUntil([b] { return b->State()->activeWorkers.load() == 0; },
+    ASSERT_TRUE(PollUntil([this, b] { return Status(b).activeWorkers == 0; },
                           std::chrono::minutes(2)));
     AwaitSourcesStored(b);
     simhost::PcmLayout changed;
@@ -163,7 +163,7 @@ TEST_F(SharedSamples, APairWhoseMergedSampleTheGameDeletedPlaysAgain) {
 
         Play(object, intro, loop, kChannel);
         AwaitWorkers();
-        const int32_t first = State().mergedSample;
+        const int32_t first = Status().mergedSample;
         ASSERT_GT(first, 0);
         EXPECT_EQ(Render(object, renderMs), tornello::kFillIdle);
         session.DestroyRunObject(object, 0);
@@ -178,7 +178,7 @@ TEST_F(SharedSamples, APairWhoseMergedSampleTheGameDeletedPlaysAgain) {
             host.player.ClearHeard();
             Play(object, intro, loop, kChannel);
             AwaitWorkers();
-            const int32_t merged = State().mergedSample;
+            const int32_t merged = Status().mergedSample;
             EXPECT_TRUE(host.bank.Contains(merged)) << "merged sample " << merged;
             EXPECT_EQ(host.bank.Name(merged), MergedName(intro, loop));
             EXPECT_TRUE(host.player.IsPlaying(merged));
@@ -222,7 +222,7 @@ TEST_F(SharedSamples, AMergedSampleIsNotDeletedUnderAnotherObjectsDecode) {
     const int32_t loop = Add(u"loop", NoiseWav(17640, 2));
     Play(object, intro, loop, kChannel);
     AwaitWorkers();
-    const int32_t mergedA = State().mergedSample;
+    const int32_t mergedA = Status().mergedSample;
     ASSERT_GT(mergedA, 0);
     session.HandleRunObject(object);
 
@@ -253,16 +253,16 @@ TEST_F(SharedSamples, AMergeThatFailsLateIsAFailedMergeNotDataLost) {
     const int32_t loop = Add(u"loop", junk);
     Play(object, intro, loop, kChannel);
     AwaitWorkers();
-    EXPECT_EQ(Status(object), tornello::kFillIdle);
+    EXPECT_EQ(GeneratingStatus(object), tornello::kFillIdle);
     EXPECT_EQ(host.bank.Find(MergedName(intro, loop)), 0) << "after the worker";
 
     simhost::Lockstep lockstep(host.player);
-    auto fillGone = [this] { return !State().fill.Running(); };
+    auto fillGone = [this] { return FillGone(); };
     const int32_t merged = host.bank.Find(MergedName(intro, loop));
     for (int tick = 0; tick < 5; ++tick) {
         session.HandleRunObject(object);
         EXPECT_TRUE(lockstep.Advance(kFrameMs, merged, fillGone));
-        EXPECT_EQ(Status(object), tornello::kFillIdle) << "tick " << tick;
+        EXPECT_EQ(GeneratingStatus(object), tornello::kFillIdle) << "tick " << tick;
     }
     EXPECT_EQ(host.bank.Find(MergedName(intro, loop)), 0) << "after the ticks";
     EXPECT_TRUE(host.player.PlayCalls().empty());
@@ -280,7 +280,7 @@ TEST_F(SharedSamples, ARestartWritesNoRingThatThePlayerReads) {
     const int32_t loop = Add(u"loop", NoiseWav(44100, 2));
     Play(object, intro, loop, kChannel);
     AwaitWorkers();
-    const int32_t merged = State().mergedSample;
+    const int32_t merged = Status().mergedSample;
     ASSERT_TRUE(host.player.IsPlaying(merged));
     const std::vector<uint8_t> introPcm = StoredPcm(intro);
 
@@ -293,7 +293,7 @@ TEST_F(SharedSamples, ARestartWritesNoRingThatThePlayerReads) {
     mixer.join();
 
     Play(object, intro, loop, kChannel);
-    ASSERT_EQ(State().mergedSample, merged);
+    ASSERT_EQ(Status().mergedSample, merged);
     host.player.ClearHeard();
     host.player.Advance(100);  // less than the ring: no fill needed
     const std::vector<uint8_t> heard = host.player.Heard(kChannel);

@@ -44,16 +44,16 @@ TEST_P(ShortenedImage, EndsTheFillAsDataLost) {
     session.RunAction(object, kPlayTornello, {SampleParam(intro), SampleParam(loop),
                                               NumberParam(kChannel), NumberParam(0)});
     AwaitWorkers();
-    const int32_t merged = State().mergedSample;
+    const int32_t merged = Status().mergedSample;
     ASSERT_GT(merged, 0);
 
     simhost::Lockstep lockstep(host.player);
-    auto fillGone = [this] { return !State().fill.Running(); };
-    for (int tick = 0; tick < 200 && State().fillState != c.phase; ++tick) {
+    auto fillGone = [this] { return FillGone(); };
+    for (int tick = 0; tick < 200 && Status().fillState != c.phase; ++tick) {
         session.HandleRunObject(object);
         ASSERT_TRUE(lockstep.Advance(16, merged, fillGone));
     }
-    ASSERT_EQ(State().fillState, c.phase);
+    ASSERT_EQ(Status().fillState, c.phase);
 
     // Half the image, as another conversion might leave it.
     const int32_t target = c.which == Shortened::kIntro  ? intro
@@ -64,13 +64,13 @@ TEST_P(ShortenedImage, EndsTheFillAsDataLost) {
     ASSERT_TRUE(host.bank.Replace(target, *host.bank.Name(target), shorter.data(),
                                   static_cast<uint32_t>(shorter.size())));
 
-    for (int tick = 0; tick < 200 && State().fillState != tornello::kFillDataLost; ++tick) {
+    for (int tick = 0; tick < 200 && Status().fillState != tornello::kFillDataLost; ++tick) {
         session.HandleRunObject(object);
         ASSERT_TRUE(lockstep.Advance(16, merged, fillGone));
     }
-    EXPECT_EQ(State().fillState, tornello::kFillDataLost);
-    EXPECT_FALSE(State().generationActive);
-    EXPECT_EQ(State().mergedSample, 0);
+    EXPECT_EQ(Status().fillState, tornello::kFillDataLost);
+    EXPECT_FALSE(Status().generationActive);
+    EXPECT_EQ(Status().mergedSample, 0);
     EXPECT_FALSE(host.bank.Contains(merged));
 }
 

@@ -5,14 +5,13 @@
 
 #include "extension/ActionCodes.h"
 #include "host/Records.h"
-#include "playback/RunState.h"
+#include "playback/PlaybackStatus.h"
 #include "tests/scenarios/driver/World.h"
 
 namespace scenarios {
 namespace {
 
 using simhost::Session;
-using tornello::RunState;
 
 TEST_F(Scenario, GetInfosAnswersItsCodes) {
     const struct {
@@ -169,20 +168,20 @@ TEST_F(Scenario, FreshRunState) {
     EXPECT_EQ(data->isGlobal, 1);
     EXPECT_EQ(data->reserved[0], 0);
     EXPECT_EQ(data->reserved[1], 0);
-    const RunState& state = *object->State();
-    for (int32_t value : std::initializer_list<int32_t>{state.introSample, state.loopSample, state.sourceReadPos,
-                          state.playedBytes, state.fillState, state.introShorter, state.writePos,
-                          state.mergedSample, state.introDataOffset, state.introDataSize,
-                          state.mergedDataOffset, state.mergedDataSize, state.oggIntroSample,
-                          state.oggLoopSample}) {
+    const tornello::PlaybackStatus status = session.Status(object);
+    for (int32_t value : std::initializer_list<int32_t>{
+             status.introSample, status.loopSample, status.sourceReadPos, status.playedBytes,
+             status.fillState, status.introShorter, status.writePos, status.mergedSample,
+             status.introDataOffset, status.introDataSize, status.mergedDataOffset,
+             status.mergedDataSize, status.oggIntroSample, status.oggLoopSample}) {
         EXPECT_EQ(value, 0);
     }
-    EXPECT_EQ(state.oggSourceSample, -1);
-    EXPECT_FALSE(state.generationActive);
-    EXPECT_FALSE(state.fill.StopRequested());
-    EXPECT_FALSE(state.mergeBusy);
-    EXPECT_FALSE(state.oggBusy);
-    EXPECT_FALSE(state.fill.Running());
+    EXPECT_EQ(status.oggSourceSample, -1);
+    EXPECT_FALSE(status.generationActive);
+    EXPECT_FALSE(status.fillStopRequested);
+    EXPECT_FALSE(status.mergeBusy);
+    EXPECT_FALSE(status.oggBusy);
+    EXPECT_FALSE(status.fillRunning);
     EXPECT_EQ(session.Expression(object, tornello::kGetGeneratingStatus), 0);
     session.EndApp();
 }

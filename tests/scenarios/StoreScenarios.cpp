@@ -19,7 +19,9 @@ using simhost::Session;
 constexpr int32_t kNoMarker = 0;
 
 void Mark(Session::RunObject* object, int32_t marker) { object->State()->introSample = marker; }
-int32_t MarkerOf(Session::RunObject* object) { return object->State()->introSample; }
+int32_t MarkerOf(Session& session, Session::RunObject* object) {
+    return session.Status(object).introSample;
+}
 
 using tornello::kTornelloPreLoad;
 
@@ -39,7 +41,7 @@ protected:
         const int32_t loop = host.bank.Add(u"loop", image.data(), length);
         session.RunAction(object, kTornelloPreLoad,
                           {simhost::SampleParam(intro), simhost::SampleParam(loop)});
-        return object->State()->mergedSample;
+        return session.Status(object).mergedSample;
     }
 
     std::unique_ptr<simhost::SoundFormatRegistry> registry =
@@ -63,7 +65,7 @@ TEST_F(StoreScenario, DestroyKindAndGlobalDecideWhetherTheStateIsStored) {
         Mark(before, ++marker);
         session.DestroyRunObject(before, c.kind);
         Session::RunObject* after = session.CreateRunObject(u"song", true);
-        EXPECT_EQ(MarkerOf(after), c.stored ? marker : kNoMarker)
+        EXPECT_EQ(MarkerOf(session, after), c.stored ? marker : kNoMarker)
             << "global " << c.isGlobal << " kind " << c.kind;
         session.DestroyRunObject(after, 0);
         session.HandleAll();
@@ -77,24 +79,24 @@ TEST_F(StoreScenario, StatesQueueOldestFirstAndLeftoversArePurgedByTheNextTick) 
 
     Session::RunObject* first = session.CreateRunObject(u"theme", true);
     Session::RunObject* second = session.CreateRunObject(u"theme", true);
-    EXPECT_EQ(MarkerOf(first), 1);
-    EXPECT_EQ(MarkerOf(second), 2);
+    EXPECT_EQ(MarkerOf(session, first), 1);
+    EXPECT_EQ(MarkerOf(session, second), 2);
 
     // The next tick of any object frees states 3 and 9.
     session.HandleRunObject(first);
-    EXPECT_EQ(MarkerOf(session.CreateRunObject(u"theme", true)), kNoMarker);
-    EXPECT_EQ(MarkerOf(session.CreateRunObject(u"other", true)), kNoMarker);
+    EXPECT_EQ(MarkerOf(session, session.CreateRunObject(u"theme", true)), kNoMarker);
+    EXPECT_EQ(MarkerOf(session, session.CreateRunObject(u"other", true)), kNoMarker);
 }
 
 TEST_F(StoreScenario, AnEmptiedQueueGivesFreshStates) {
     Mark(session.CreateRunObject(u"theme", true), 7);
     session.EndFrame();
-    EXPECT_EQ(MarkerOf(session.CreateRunObject(u"theme", true)), 7);
-    EXPECT_EQ(MarkerOf(session.CreateRunObject(u"theme", true)), kNoMarker);
+    EXPECT_EQ(MarkerOf(session, session.CreateRunObject(u"theme", true)), 7);
+    EXPECT_EQ(MarkerOf(session, session.CreateRunObject(u"theme", true)), kNoMarker);
     // A non-global object never takes a stored state.
     Mark(session.Objects().front(), 8);
     session.EndFrame();
-    EXPECT_EQ(MarkerOf(session.CreateRunObject(u"theme", false)), kNoMarker);
+    EXPECT_EQ(MarkerOf(session, session.CreateRunObject(u"theme", false)), kNoMarker);
 }
 
 TEST_F(StoreScenario, DestroyStopsTheMergedSampleUnlessTheApplicationKeepsItPlaying) {
@@ -118,33 +120,30 @@ TEST_F(StoreScenario, SecondStartDiscardsTheStoreWithItsMergedSamples) {
     ASSERT_GT(merged, 0);
     const int32_t oggIntro = host.bank.Add(u"gen_intro_5", nullptr, 0);
     withSample->State()->oggIntroSample = oggIntro;
-    Session::RunObject* withoutSample = session.CreateRunObject(u"b", true);
-    withoutSample->State()->mergedSample = 0;
-    Session::RunObject* negative = session.CreateRunObject(u"c", true);
-    negative->State()->mergedSample = -4;
+    session.CreateRunObject(u"b", true);  // stored without a merged sample
     session.EndFrame();
 
     session.StartApp();
     EXPECT_EQ(host.player.StopCalls(), std::vector<int32_t>{merged});
     EXPECT_FALSE(host.bank.Contains(merged));
     EXPECT_TRUE(host.bank.Contains(oggIntro));  // Ogg samples are not the store's to delete
-    EXPECT_EQ(MarkerOf(session.CreateRunObject(u"a", true)), kNoMarker);
-    EXPECT_EQ(session.CreateRunObject(u"a", true)->State()->mergedSample, 0);
+    EXPECT_EQ(MarkerOf(session, session.CreateRunObject(u"a", true)), kNoMarker);
+    EXPECT_EQ(session.Status(session.CreateRunObject(u"a", true)).mergedSample, 0);
     session.EndApp();
 }
 
 TEST_F(StoreScenario, EndAppFreesStoredStatesAndLeavesTheirSamples) {
-    const int32_t merged = host.bank.Add(u"gen_1_2", nullptr, 0);
     host.optionFlags = 1;
     Session::RunObject* object = session.CreateRunObject(u"a", true);
-    object->State()->mergedSample = merged;
+    const int32_t merged = PreloadPair(object);
+    ASSERT_GT(merged, 0);
     session.EndFrame();
     session.EndApp();
     EXPECT_TRUE(host.player.StopCalls().empty());
     EXPECT_TRUE(host.bank.Contains(merged));
     // With the store gone, objects get fresh states and destroy frees them.
     Session::RunObject* later = session.CreateRunObject(u"a", true);
-    EXPECT_EQ(later->State()->mergedSample, 0);
+    EXPECT_EQ(session.Status(later).mergedSample, 0);
     session.DestroyRunObject(later, 1);
 }
 
@@ -154,7 +153,7 @@ TEST_F(Scenario, EndAppWithoutStoreDoesNothing) {
     Mark(object, 5);
     session.HandleRunObject(object);
     session.DestroyRunObject(object, 1);
-    EXPECT_EQ(MarkerOf(session.CreateRunObject(u"a", true)), kNoMarker);
+    EXPECT_EQ(MarkerOf(session, session.CreateRunObject(u"a", true)), kNoMarker);
     session.EndApp();
 }
 

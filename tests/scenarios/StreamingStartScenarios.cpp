@@ -38,9 +38,9 @@ protected:
     // `atTick` runs before each tick's advance.
     Rendered Render(uint64_t ms, const std::function<void(int)>& atTick = {}) {
         Rendered rendered;
-        const int32_t merged = State().mergedSample;
+        const int32_t merged = Status().mergedSample;
         simhost::Lockstep lockstep(host.player);
-        auto fillGone = [this] { return !State().fill.Running(); };
+        auto fillGone = [this] { return FillGone(); };
         auto note = [&] {
             const int32_t status = session.Expression(object, kGetGeneratingStatus);
             if (rendered.statuses.empty() || rendered.statuses.back() != status) {
@@ -154,14 +154,15 @@ TEST_P(StreamingStartOfPair, HearsThePairAndLeavesTheBankAsAPreloadDoes) {
     const int32_t loopCopy = Add(u"loopCopy", pair.loop);
     Play(object, intro, loop, kChannel);
     AwaitWorkers();
-    ASSERT_TRUE(State().startedWhileDecoding);
-    const int32_t merged = State().mergedSample;
+    const tornello::PlaybackStatus started = Status();
+    ASSERT_TRUE(started.startedWhileDecoding);
+    const int32_t merged = started.mergedSample;
     ASSERT_GT(merged, 0);
     const simhost::PcmLayout format = StoredFormat(merged);
-    const int32_t introBytes = State().introDataSize;
-    const int32_t loopBytes = State().mergedDataSize;
+    const int32_t introBytes = started.introDataSize;
+    const int32_t loopBytes = started.mergedDataSize;
     const Rendered rendered = Render(StreamMs(introBytes, loopBytes, uint64_t{format.sampleRate} * format.blockAlign));
-    EXPECT_FALSE(State().decodingWhilePlaying);
+    EXPECT_FALSE(Status().decodingWhilePlaying);
 
     ExpectHeardAsStored(intro, loop, 2);
     const std::vector<uint8_t> introPcm = StoredPcm(intro);
@@ -203,7 +204,7 @@ TEST_F(StreamingStart, ADecoderThatDeliversLessThanItAnnouncedPlaysAsAWholeDecod
     const int32_t introCopy = Add(u"introCopy", NoiseWav(1000, 1));
     Play(object, intro, loop, kChannel);
     AwaitWorkers();
-    ASSERT_TRUE(State().startedWhileDecoding);
+    ASSERT_TRUE(Status().startedWhileDecoding);
     const Rendered rendered = Render(StreamMs(90000, 90000, 88200));
     EXPECT_EQ(rendered.statuses, (std::vector<int32_t>{1, 3, 0}));
     const std::vector<uint8_t> loopPcm = StoredPcm(loop);
@@ -225,11 +226,13 @@ TEST_F(StreamingStart, APauseDuringTheDecodeResumesSeamlessly) {
     const int32_t loop = Add(u"loop", FixtureFile("pair-ogg44-loop.ogg"));
     Play(object, intro, loop, kChannel);
     AwaitWorkers();
-    ASSERT_TRUE(State().decodingWhilePlaying);
-    const int32_t merged = State().mergedSample;
+    const tornello::PlaybackStatus started = Status();
+    ASSERT_TRUE(started.decodingWhilePlaying);
+    const int32_t merged = started.mergedSample;
     const simhost::PcmLayout format = StoredFormat(merged);
     const Rendered rendered =
-        Render(StreamMs(State().introDataSize, State().mergedDataSize, uint64_t{format.sampleRate} * format.blockAlign) +
+        Render(StreamMs(started.introDataSize, started.mergedDataSize,
+                        uint64_t{format.sampleRate} * format.blockAlign) +
                    10 * kFrameMs,
                [&](int tick) {
                    if (tick == 2) host.player.Pause(merged);
@@ -248,11 +251,11 @@ TEST_F(StreamingStart, AFirstTickThatComesLateFindsTheMusicWhole) {
     const int32_t loop = Add(u"loop", NoiseWav(4 * 88200, 22));
     Play(object, intro, loop, kChannel);
     AwaitWorkers();
-    ASSERT_TRUE(State().startedWhileDecoding);
-    const int32_t merged = State().mergedSample;
+    ASSERT_TRUE(Status().startedWhileDecoding);
+    const int32_t merged = Status().mergedSample;
     {
         simhost::Lockstep lockstep(host.player);
-        auto fillGone = [this] { return !State().fill.Running(); };
+        auto fillGone = [this] { return FillGone(); };
         for (int frame = 0; frame < 125; ++frame) {
             ASSERT_TRUE(lockstep.Advance(kFrameMs, merged, fillGone));
         }
@@ -277,8 +280,8 @@ TEST_F(StreamingStart, AFrameChangeDuringTheDecodeCarriesTheDecodeOver) {
     const int32_t loop = Add(u"loop", NoiseWav(10 * 88200, 12));
     Play(object, intro, loop, kChannel);
     AwaitWorkers();
-    ASSERT_TRUE(State().decodingWhilePlaying) << "the head held the whole pair";
-    const int32_t merged = State().mergedSample;
+    ASSERT_TRUE(Status().decodingWhilePlaying) << "the head held the whole pair";
+    const int32_t merged = Status().mergedSample;
 
     session.EndFrame();
     ASSERT_TRUE(host.player.IsPlaying(merged));
@@ -289,9 +292,9 @@ TEST_F(StreamingStart, AFrameChangeDuringTheDecodeCarriesTheDecodeOver) {
         }
     }
     object = session.CreateRunObject(u"music", true);
-    ASSERT_TRUE(State().decodingWhilePlaying);
+    ASSERT_TRUE(Status().decodingWhilePlaying);
     const Rendered rest = Render(StreamMs(20 * 88200, 10 * 88200, 88200));
-    EXPECT_FALSE(State().decodingWhilePlaying);
+    EXPECT_FALSE(Status().decodingWhilePlaying);
     EXPECT_EQ(rest.statuses, (std::vector<int32_t>{1, 2, 3, 0}));
     ExpectHeardAsStored(intro, loop, 2);
 }
@@ -327,7 +330,7 @@ TEST_F(StreamingStart, ADecodeThatFallsBehindStopsBeforeAStaleByteIsHeard) {
         const int32_t loop = Add(u"loop", loopWav);
         Play(object, intro, loop, kChannel);
         AwaitWorkers();
-        ASSERT_TRUE(State().startedWhileDecoding);
+        ASSERT_TRUE(Status().startedWhileDecoding);
         const Rendered rendered = Render(StreamMs(300000, 200000, 88200));
         const std::vector<uint8_t> heard = host.player.Heard(kChannel);
         const simhost::SeamComparison seam =
@@ -341,7 +344,7 @@ TEST_F(StreamingStart, ADecodeThatFallsBehindStopsBeforeAStaleByteIsHeard) {
             EXPECT_TRUE(rendered.stopped);
             EXPECT_EQ(rendered.statuses.back(), tornello::kFillDataLost);
             EXPECT_LT(heard.size(), 500000u);
-            EXPECT_EQ(State().mergedSample, 0);
+            EXPECT_EQ(Status().mergedSample, 0);
         }
         session.DestroyRunObject(object, 0);
         object = session.CreateRunObject(u"music", false);

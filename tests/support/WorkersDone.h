@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "playback/RunState.h"
+#include "simhost/Session.h"
 #include "tests/support/WaitUntil.h"
 
 namespace testsupport {
@@ -13,9 +13,9 @@ namespace testsupport {
 // seconds.
 inline constexpr auto kWorkerLimit = std::chrono::minutes(2);
 
-// Whether no worker of `state` runs any more, waiting for that.
-inline bool WorkersDone(const tornello::RunState& state) {
-    return WaitUntil([&state] { return state.activeWorkers.load() == 0; }, kWorkerLimit);
+// Whether no worker of `object` runs any more, waiting for that.
+inline bool WorkersDone(simhost::Session& session, simhost::Session::RunObject* object) {
+    return WaitUntil([&] { return session.Status(object).activeWorkers == 0; }, kWorkerLimit);
 }
 
 }  // namespace testsupport

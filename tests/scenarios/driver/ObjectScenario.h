@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "playback/PlaybackStatus.h"
 #include "playback/RunState.h"
 #include "simhost/PcmLayout.h"
 #include "simhost/SoundFormatRegistry.h"
@@ -30,7 +31,23 @@ protected:
         Scenario::TearDown();
     }
 
-    tornello::RunState& State() { return *object->State(); }
+    // What the module says of the playback of `on` (the object by default).
+    tornello::PlaybackStatus Status(simhost::Session::RunObject* on = nullptr) {
+        return session.Status(on != nullptr ? on : object);
+    }
+
+    // Whether no fill thread runs for `on` (the object by default): what a
+    // lockstep advance asks to know that no poller will answer.
+    bool FillGone(simhost::Session::RunObject* on = nullptr) {
+        return Status(on).fillRunning == 0;
+    }
+
+    // Sets the object's busy flags as a merge or an Ogg import that holds
+    // them would, so that a scenario can show what the actions refuse.
+    void SetBusy(bool mergeBusy, bool oggBusy) {
+        object->State()->mergeBusy = mergeBusy;
+        object->State()->oggBusy = oggBusy;
+    }
 
     int32_t Add(const std::u16string& name, const std::vector<uint8_t>& image) {
         return host.bank.Add(name, image.data(), static_cast<uint32_t>(image.size()));
@@ -39,8 +56,8 @@ protected:
     // Waits until no worker of the object runs any more. Polls what the
     // worker leaves behind rather than guessing how long it takes.
     void AwaitWorkers() {
-        ASSERT_TRUE(testsupport::WorkersDone(State())) << "a worker did not finish";
-        EXPECT_FALSE(State().mergeBusy);
+        ASSERT_TRUE(testsupport::WorkersDone(session, object)) << "a worker did not finish";
+        EXPECT_FALSE(Status().mergeBusy);
     }
 
     // Starts the fill of `on` (the object by default) and waits until the
@@ -49,8 +66,7 @@ protected:
     void AwaitSourcesStored(simhost::Session::RunObject* on = nullptr) {
         if (on == nullptr) on = object;
         session.HandleRunObject(on);
-        tornello::RunState& state = *on->State();
-        ASSERT_TRUE(testsupport::WaitUntil([&state] { return !state.decodingWhilePlaying; },
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return Status(on).decodingWhilePlaying == 0; },
                                            std::chrono::minutes(1)))
             << "the sources were never stored whole";
     }

@@ -96,7 +96,8 @@ protected:
                            simhost::NumberParam(channel), simhost::NumberParam(0)});
     }
 
-    int32_t Status(simhost::Session::RunObject* on) {
+    // The value of getGeneratingStatus for `on`.
+    int32_t GeneratingStatus(simhost::Session::RunObject* on) {
         return session.Expression(on, kGetGeneratingStatus);
     }
 
