@@ -205,7 +205,9 @@ SettledImage SettleSourceImage(SampleContext context, SampleHandle handle, const
                                uint32_t sourceLength) {
     const SourceReplace replaced =
         ReplaceSourceImage(context, handle, name, image, length, source, sourceLength);
-    return {replaced != SourceReplace::kChanged};
+    if (replaced == SourceReplace::kChanged) return {};
+    const auto reading = LockBankForReading();
+    return {true, HostGetSampleData(context, handle), BankGeneration(handle)};
 }
 
 void StopSourceSample(SampleContext context, SampleHandle handle) {

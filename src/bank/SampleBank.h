@@ -67,7 +67,9 @@ StoredImageCopy CopyStoredImage(SampleContext context, SampleHandle handle);
 // A converted image that was made from a private copy of a source's image
 // (a decode that ran while the source played), put into the bank.
 struct SettledImage {
-    bool held = false;  // the bank holds exactly these bytes now
+    bool held = false;               // the bank holds exactly these bytes now
+    const uint8_t* place = nullptr;  // where, when held
+    ImageGeneration generation = 0;  // and its generation then
 };
 // Puts a converted image in place of the source it was made from. The
 // stored image is still that source when the bank holds the very bytes

@@ -46,13 +46,13 @@ void DiscardStore(GlobalStateStore& store, SampleContext) {
         while (!queue.empty()) {
             RunStateRef state = std::move(queue.front());
             queue.pop_front();
-            // Ended first, so a worker still merging for it never plays;
-            // then its merged sample is stopped and deleted.
-            state->End();
+            // Its fill is stopped and its merged sample deleted, then it
+            // ends (no worker runs between two application runs).
             if (const auto playback = state->CurrentPlayback()) {
                 playback->RequestStop();
                 playback->RemoveMerged();
             }
+            state->End();
         }
     }
     store.queues.clear();

@@ -21,7 +21,7 @@ void StoreGeneratedSample(SampleContext context, RunState& state,
     char16_t name[kSampleNameCapacity];
     FormatGeneratedName(name, pattern, {source});
     const auto length = static_cast<uint32_t>(image.size());
-    state.*owned = PutGeneratedSample(context, state.life.get(), 0, name, image.data(), length);
+    state.*owned = PutGeneratedSample(context, &state, 0, name, image.data(), length);
 }
 
 // Clears oggBusy when the worker ends, however it ends.
@@ -37,8 +37,8 @@ void DropOggCache(RunState& state, const HostSnapshot& host) {
     // The fill may be reading these very samples: it stops first, and the
     // next tick starts it again to find its sources gone.
     if (const auto playback = state.CurrentPlayback()) playback->RequestStop();
-    DeleteGeneratedSample(host.context, state.life.get(), state.oggIntroSample);
-    DeleteGeneratedSample(host.context, state.life.get(), state.oggLoopSample);
+    DeleteGeneratedSample(host.context, &state, state.oggIntroSample);
+    DeleteGeneratedSample(host.context, &state, state.oggLoopSample);
     state.oggSourceSample = -1;
     state.oggIntroSample = 0;
     state.oggLoopSample = 0;

@@ -249,16 +249,22 @@ bool BuildMergedSample(RunState& state, const HostSnapshot& host, SampleHandle i
     return true;
 }
 
-bool RestartMerged(RunState& state, const HostSnapshot&, SampleHandle handle) {
+bool RestartMerged(RunState& state, const HostSnapshot& host, SampleHandle handle,
+                   int32_t channel, int32_t loops, uint32_t ticket) {
     const std::shared_ptr<Playback> playback = state.CurrentPlayback();
-    if (!playback || handle < 1 || handle != playback->Merged()) return false;
+    if (!playback || handle < 1 || handle != playback->Merged() ||
+        playback->Intro() != state.introSample || playback->Loop() != state.loopSample) {
+        return false;
+    }
     // Only the head: the fill writes the rest of the ring ahead of the
     // player, so a restart costs the same whatever the music's length. A
     // fill still running goes on from the new head without being waited
     // for; one that has ended starts again at the next tick.
     const int64_t head = static_cast<int64_t>(
         BytesPerMillisecond(playback->Geometry().mergedByteRate) * kHeadMilliseconds);
-    return playback->Restart(head);
+    // The player must not read the ring while it is primed again; the
+    // restart plays it from its start anyway.
+    return playback->Restart(head, [&] { PlayMerged(state, host, channel, loops, ticket); });
 }
 
 bool PlayMerged(RunState& state, const HostSnapshot& host, int32_t channel, int32_t loops,

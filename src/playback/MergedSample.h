@@ -73,7 +73,10 @@ void AllowStreamingStart(bool allowed);
 // object's merged sample. True when it primed; false also when the recorded
 // geometry no longer fits the stored images (the pair then counts as not
 // built).
-bool RestartMerged(RunState& state, const HostSnapshot& host, SampleHandle handle);
+// Once primed, starts it again as PlayMerged does (with `ticket`), before
+// any cycle of a fill that still runs can look at it.
+bool RestartMerged(RunState& state, const HostSnapshot& host, SampleHandle handle,
+                   int32_t channel, int32_t loops, uint32_t ticket);
 
 // [worker | host & merge claimed] Starts the merged sample looped on
 // `channel`, `loops` times, with play flags 48 when the application option

@@ -50,6 +50,10 @@ bool MusicLife::End(const std::function<void()>& stop) {
     std::lock_guard lock(mutex_);
     if (!Move(audience_, Audience::kGone)) return false;
     if (stop) stop();
+    // Its merged samples are nobody's from now on, even while a fill still
+    // writes music that plays on: the next merge of the same name may take
+    // one over once it no longer plays (the fill then finds it changed).
+    ReleaseGeneratedSamples(this);
     return true;
 }
 

@@ -36,8 +36,8 @@ public:
     enum class Audience : uint8_t { kLive, kParkedPlaying, kParkedSilent, kGone };
 
     MusicLife() = default;
-    // What this music generated stays in the bank, for the next merge or
-    // import of the same name to take over.
+    // The merged samples of this music stay in the bank, for the next
+    // merge of the same name to take over.
     ~MusicLife();
     MusicLife(const MusicLife&) = delete;
     MusicLife& operator=(const MusicLife&) = delete;
@@ -62,7 +62,8 @@ public:
     // [host] A new object of the same name takes the stored state over.
     bool Adopt();
     // [host] Nothing of this state will sound again; `stop` runs under the
-    // lock (pass an empty one to leave what plays playing).
+    // lock (pass an empty one to leave what plays playing). Its generated
+    // samples become orphans.
     bool End(const std::function<void()>& stop);
 
     // [any] Runs `change` (a stop, delete or re-prime of the merged

@@ -43,7 +43,10 @@ std::shared_ptr<PairStream> PairStream::Open(const HostSnapshot& host, SampleHan
 int64_t PairStream::Decoded() const {
     const SourceDecode& intro = *intro_.decode;
     if (!intro.Done()) return intro.Decoded();
-    return IntroSize() + loop_.decode->Decoded();
+    // A decoder that ended before all it announced leaves zeros in the
+    // image, which stand as its PCM, as they do in a whole decode.
+    const SourceDecode& loop = *loop_.decode;
+    return IntroSize() + (loop.Done() ? LoopSize() : loop.Decoded());
 }
 
 void PairStream::DecodeMore(uint32_t bytes) {

@@ -59,6 +59,10 @@ public:
     bool Settle(SampleContext context);
     // [worker | fill & ring lock | any & ring lock]
     bool Settled() const { return intro_.settled.held && loop_.settled.held; }
+    // [fill & ring lock | any & ring lock] Where the bank holds a settled
+    // source; not held while it is not settled.
+    const SettledImage& IntroSettled() const { return intro_.settled; }
+    const SettledImage& LoopSettled() const { return loop_.settled; }
 
 private:
     struct Source {

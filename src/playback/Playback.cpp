@@ -18,7 +18,7 @@ void Playback::SetStream(std::shared_ptr<PairStream> stream, bool startedWhileDe
     const std::lock_guard lock(ring_);
     stream_ = std::move(stream);
     startedWhileDecoding_ = startedWhileDecoding;
-    decoding_ = stream_ != nullptr;
+    decoding_ = stream_ != nullptr && !stream_->Settled();
 }
 
 void Playback::Describe(PlaybackStatus& status) const {
@@ -29,11 +29,11 @@ void Playback::Describe(PlaybackStatus& status) const {
     status.fillStopRequested = StopRequested() ? 1 : 0;
     status.decodingWhilePlaying = Decoding() ? 1 : 0;
     status.startedWhileDecoding = startedWhileDecoding_ ? 1 : 0;
+    const std::lock_guard lock(ring_);
     status.introDataOffset = geometry_.introDataOffset;
     status.introDataSize = geometry_.introDataSize;
     status.mergedDataOffset = geometry_.mergedDataOffset;
     status.mergedDataSize = geometry_.mergedDataSize;
-    const std::lock_guard lock(ring_);
     status.writePos = writePos_;
     status.sourceReadPos = sourceReadPos_;
     status.introShorter = introShorter_;
@@ -52,7 +52,10 @@ bool Playback::PrimeLocked(int64_t headLimit) {
     uint8_t* mergedImage = HostGetSampleData(context, merged);
     const PairPcm pcm = LocatePcm(PairLengths::kRead);
     if (mergedImage == nullptr || pcm.intro == nullptr || pcm.loop == nullptr) return false;
-    if (!PairFits(geometry_, StoredLengthNow(context, merged), pcm)) return false;
+    if (!PairFits(geometry_, StoredLengthNow(context, merged), pcm)) {
+        geometry_ = {};  // the pair counts as not built from now on
+        return false;
+    }
 
     mergedImage_ = mergedImage;
     introImage_ = pcm.intro;
@@ -82,14 +85,6 @@ bool Playback::PrimeLocked(int64_t headLimit) {
 
 bool Playback::Prime(int64_t headLimit) {
     const std::lock_guard lock(ring_);
-    return PrimeLocked(headLimit);
-}
-
-bool Playback::Restart(int64_t headLimit) {
-    const std::lock_guard lock(ring_);
-    // The player must not read the ring while it is primed again; the
-    // restart plays it from its start anyway.
-    StopMerged();
     return PrimeLocked(headLimit);
 }
 
@@ -123,14 +118,17 @@ void Playback::ReleaseStream() {
 bool Playback::StartFill() {
     if (running_.exchange(true)) return false;
     stopRequested_ = false;
-    std::shared_ptr<Playback> self = shared_from_this();
-    std::weak_ptr<Playback> cancel = self;
-    const bool started = StartModuleWorker([self] { self->RunFill(); },
-                                           [cancel] {
-                                               if (auto playback = cancel.lock()) {
-                                                   playback->RequestStop();
-                                               }
-                                           });
+    bool started = false;
+    try {
+        std::shared_ptr<Playback> self = shared_from_this();
+        std::weak_ptr<Playback> cancel = self;
+        started = StartModuleWorker([self] { self->RunFill(); },
+                                    [cancel] {
+                                        if (auto playback = cancel.lock()) playback->RequestStop();
+                                    });
+    } catch (...) {
+        started = false;  // no memory for the thread: a later tick tries again
+    }
     if (!started) running_ = false;
     return started;
 }
@@ -151,6 +149,9 @@ void Playback::Halt() {
         StopMerged();
         generationActive_ = false;
     }
+    // The object's pair is another one from now on, or merged anew: this
+    // one counts as not built, and no restart primes it.
+    geometry_ = {};
 }
 
 bool Playback::SleepUnlessStopped(std::chrono::milliseconds period) {
@@ -175,7 +176,12 @@ bool Playback::DecodeAndSettle() {
     if (!stream->Done()) return true;
     const std::lock_guard lock(ring_);
     // A stopped playback stores nothing more in the bank.
-    return StopRequested() || stream->Settle(host_.context);
+    if (StopRequested()) return true;
+    if (!stream->Settle(host_.context)) return false;
+    // Both sources are stored whole: the decode is over, though the fill
+    // reads its own images until it is done.
+    decoding_ = false;
+    return true;
 }
 
 void Playback::Abandon(bool lost) {

@@ -65,7 +65,10 @@ public:
     // claimed]: the merged sample it fills, where the pair's PCM lies, and
     // the decode of a pair that plays while it is decoded.
     void SetMerged(SampleHandle merged) { merged_ = merged; }
-    void SetGeometry(const MergeGeometry& geometry) { geometry_ = geometry; }
+    void SetGeometry(const MergeGeometry& geometry) {
+        const std::lock_guard lock(ring_);
+        geometry_ = geometry;
+    }
     void SetStream(std::shared_ptr<PairStream> stream, bool startedWhileDecoding);
 
     // [worker & merge claimed | host & merge claimed] Primes the ring with
@@ -75,7 +78,17 @@ public:
     // fit the stored images. A restart stops the merged sample first, so
     // that the player reads nothing that is being written.
     bool Prime(int64_t headLimit);
-    bool Restart(int64_t headLimit);
+    // The restart runs `play` (the host's play call) once primed, under the
+    // ring lock, so that no cycle of a running fill falls between the stop
+    // and the play (it would find the sample stopped and remove it).
+    template <typename Play>
+    bool Restart(int64_t headLimit, Play&& play) {
+        const std::lock_guard lock(ring_);
+        StopMerged();
+        if (!PrimeLocked(headLimit)) return false;
+        play();
+        return true;
+    }
 
     // [host | worker] Starts the fill thread unless one runs. False when
     // none was started.
@@ -85,8 +98,9 @@ public:
     // cycle's copy at most, never for a decoder: once it returns, the fill
     // touches neither the ring nor the bank again.
     void RequestStop();
-    // [worker & merge claimed] A merge of another pair begins: the fill is
-    // stopped, the merged sample stopped, and nothing is left to fill.
+    // [worker & merge claimed | host & merge claimed] A new merge begins:
+    // the fill is stopped, the merged sample stopped, nothing is left to
+    // fill, and the pair counts as not built.
     void Halt();
     // [any] Stops the merged sample, under the music lock.
     void StopMerged();
@@ -100,6 +114,7 @@ public:
     SampleHandle Intro() const { return intro_; }
     SampleHandle Loop() const { return loop_; }
     SampleHandle Merged() const { return merged_.load(); }
+    // [host & merge claimed | worker & merge claimed]
     const MergeGeometry& Geometry() const { return geometry_; }
     int32_t FillState() const { return fillState_.load(); }
     bool GenerationActive() const { return generationActive_.load(); }
@@ -123,6 +138,7 @@ private:
     PairPcm LocatePcm(PairLengths lengths) const;
     bool SamePlaces(const uint8_t* merged, const PairPcm& pcm) const;
     bool StillTheSameImages(const uint8_t* merged, const PairPcm& pcm) const;
+    bool SettledSourcesStored(bool full) const;
     bool FallenBehind(int32_t advance) const;
     StepResult FillStep(uint8_t* ring, const uint8_t* source, int32_t count, int32_t size,
                         int64_t available);

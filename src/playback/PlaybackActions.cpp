@@ -29,8 +29,8 @@ int32_t TORNELLO_EXPORT_CC PlayTornelloAction(RunData* runData, intptr_t, intptr
         // The same pair is primed again and restarted on the host's thread;
         // a pair whose images no longer match what was recorded counts as
         // not built and is merged anew.
-        if (samePair && RestartMerged(state, host, merged)) {
-            PlayMerged(state, host, channel, loops, state.life->Ticket());
+        if (samePair &&
+            RestartMerged(state, host, merged, channel, loops, state.life->Ticket())) {
             return 0;
         }
         StartPlayWorker(RunStateRef::Share(&state), std::move(merge), host, intro, loop, channel,

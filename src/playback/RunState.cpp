@@ -2,7 +2,11 @@
 
 #include <utility>
 
+#include "bank/SampleBank.h"
+
 namespace tornello {
+
+RunState::~RunState() { ReleaseGeneratedSamples(this); }
 
 std::shared_ptr<Playback> RunState::CurrentPlayback() const {
     const std::lock_guard lock(playbackMutex_);

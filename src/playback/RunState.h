@@ -41,7 +41,9 @@ struct RunState {
     std::atomic<bool> mergeBusy{false};
     // An Ogg loop-tag import runs: claimed [host], cleared [host | worker].
     std::atomic<bool> oggBusy{false};
-    // The Ogg cache: [host & merge claimed | worker & merge claimed].
+    // The Ogg cache: [host & merge claimed | worker & merge claimed]. Its
+    // samples are owned by the state itself; they become orphans when it
+    // goes, for the next import of the same name to take over.
     SharedField<int32_t> oggSourceSample{-1};
     SharedField<int32_t> oggIntroSample{0};
     SharedField<int32_t> oggLoopSample{0};
@@ -58,7 +60,7 @@ struct RunState {
     std::atomic<int32_t> references{1};
 
     RunState() = default;
-    ~RunState() = default;
+    ~RunState();
     RunState(const RunState&) = delete;
     RunState& operator=(const RunState&) = delete;
 

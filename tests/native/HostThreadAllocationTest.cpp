@@ -127,38 +127,47 @@ TEST_P(HostThreadAllocation, TheSamePairRestartAllocatesNothing) {
     tornello::RunState& state = *object->State();
     const tornello::HostSnapshot snapshot = tornello::TakeHostSnapshot(object->Data()->Host());
     state.mergeBusy = true;  // as the action holds it
-    // The restart stops the sample before it primes the ring again; the
-    // simulated host's own record of stop calls grows on the first few, so
-    // a game's repeated restarts are counted from the fourth.
-    for (int warmUp = 0; warmUp < 3; ++warmUp) {
-        ASSERT_TRUE(tornello::RestartMerged(state, snapshot, merged));
+    // The restart stops the sample before it primes the ring again, and
+    // plays it again; the simulated host's own records of stop and play
+    // calls grow now and then (they double), so a game's repeated restarts
+    // are counted past twenty, where the next two calls fit.
+    for (int warmUp = 0; warmUp < 20; ++warmUp) {
+        ASSERT_TRUE(tornello::RestartMerged(state, snapshot, merged, 1, 0, state.life->Ticket()));
     }
-    markRing();
+    // What the simulated host's own stop and play of a sample allocate (its
+    // record of the voice): the restart must allocate nothing beyond it.
     tCounting = true;
     tAllocations = 0;
-    const bool primed = tornello::RestartMerged(state, snapshot, merged);
+    host.player.Stop(merged);
+    host.player.Play({merged, 0, 16, 0, 1});
+    tCounting = false;
+    const size_t hostsOwn = tAllocations;
+    markRing();
+    const uint32_t ticket = state.life->Ticket();
+    tCounting = true;
+    tAllocations = 0;
+    const bool primed = tornello::RestartMerged(state, snapshot, merged, 1, 0, ticket);
     tCounting = false;
     state.mergeBusy = false;
     EXPECT_TRUE(primed);
-    EXPECT_EQ(tAllocations, 0u);
+    EXPECT_EQ(tAllocations, hostsOwn);
+    // The fill that ran goes on from the new head: the restart waited for
+    // none of it. Once it has made a cycle, the ring holds the stream's
+    // first ring length again: the head the restart copied (half a
+    // second), and the rest that the fill wrote ahead of the player, from
+    // the sources as the conversion stored them.
+    EXPECT_TRUE(Status().fillRunning);
+    ASSERT_TRUE(lockstep.Advance(0, merged, [this] { return Status().fillRunning == 0; }));
     const tornello::PlaybackStatus restarted = Status();
-    EXPECT_FALSE(restarted.fillRunning);
     EXPECT_EQ(restarted.fillState, tornello::kFillPrimed);
-
-    // What was copied: the stream's head (half a second), from the sources
-    // as the conversion stored them; the fill writes the rest of the ring
-    // ahead of the player.
     ASSERT_EQ(restarted.mergedDataSize, 200000);
-    const size_t head = 44100;
-    EXPECT_EQ(restarted.streamWritten, static_cast<int64_t>(head));
+    EXPECT_EQ(restarted.streamWritten, 200000);
     const uint8_t* introPcm = host.bank.Data(intro) + restarted.introDataOffset;
     const uint8_t* loopPcm = host.bank.Data(loop) + restarted.mergedDataOffset;
     const uint8_t* primedRing = ring();
-    const size_t fromIntro = std::min<size_t>(introBytes, head);
+    const size_t fromIntro = std::min<size_t>(introBytes, 200000);
     EXPECT_EQ(std::memcmp(primedRing, introPcm, fromIntro), 0);
-    EXPECT_EQ(std::memcmp(primedRing + fromIntro, loopPcm, head - fromIntro), 0);
-    const std::vector<uint8_t> untouched(200000 - head, 0x55);
-    EXPECT_EQ(std::memcmp(primedRing + head, untouched.data(), untouched.size()), 0);
+    EXPECT_EQ(std::memcmp(primedRing + fromIntro, loopPcm, 200000 - fromIntro), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(IntroLengths, HostThreadAllocation,

@@ -90,9 +90,11 @@ TEST_F(FillLifecycle, ATickStartsTheFillAndDestroyStopsItWhereItWas) {
     session.EndFrame();
     EXPECT_TRUE(host.player.IsPlaying(merged));
 
+    // The music goes on, so its fill goes on too, through the frame
+    // change: nothing of it waits for the next frame's first tick.
     Session::RunObject* next = session.CreateRunObject(u"music", true);
     const tornello::PlaybackStatus carried = session.Status(next);
-    EXPECT_FALSE(carried.fillRunning);
+    EXPECT_TRUE(carried.fillRunning);
     EXPECT_FALSE(carried.fillStopRequested);
     EXPECT_TRUE(carried.generationActive);
     EXPECT_EQ(carried.fillState, tornello::kFillIntro);

@@ -216,16 +216,26 @@ TEST_F(Lifetime, TwoObjectsSharingAnIntroNeverCopyPastItsImage) {
             ASSERT_TRUE(lockstep.Advance(16, mergedA, fillGone));
         }
         // B brought the shared intro to mono; A's intro changed format
-        // under it: its fill gave up as data lost (or had already finished
-        // before the change).
+        // under it: a fill that reads the bank's intro gave up as data lost
+        // (or had already finished before the change); one that still
+        // streams its own decode of it plays on from that.
         simhost::PcmLayout introFormat;
         host.bank.Inspect(intro, [&introFormat](const uint8_t* image, size_t length) {
             if (auto layout = simhost::ReadPcmLayout(image, length)) introFormat = *layout;
             return 0;
         });
         EXPECT_EQ(introFormat.channels, 1);
-        const int32_t status = Status().fillState;
-        EXPECT_TRUE(status == tornello::kFillDataLost || status == tornello::kFillIdle) << status;
+        // A fill that reads the bank's intro gave up as data lost (or had
+        // already finished before the change). One that started while its
+        // sources were decoded reads its own decode until it is done, which
+        // B's conversion does not touch: it plays on, or, when its decode
+        // is stored only after B's conversion, finds the bank holding
+        // another image and ends as data lost.
+        const tornello::PlaybackStatus a = Status();
+        if (a.startedWhileDecoding == 0) {
+            EXPECT_TRUE(a.fillState == tornello::kFillDataLost || a.fillState == tornello::kFillIdle)
+                << a.fillState;
+        }
         session.DestroyRunObject(other, 0);
         session.DestroyRunObject(object, 0);
         object = session.CreateRunObject(u"music", false);

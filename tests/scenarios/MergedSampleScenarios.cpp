@@ -298,15 +298,17 @@ TEST_F(MergedSample, ThePairAlreadyBuiltIsPrimedAgainAndRestartedOnTheHostsThrea
     EXPECT_EQ(calls[1].loopCount, 3);
     EXPECT_EQ(calls[1].channel, 4);
 
-    // A restart while the fill thread runs, past the priming, ends that
-    // thread first; the next tick starts a new one.
+    // A restart while the fill thread runs, past the priming, primes the
+    // ring again between two of its cycles and waits for nothing else: the
+    // same thread goes on from the new head.
     ASSERT_TRUE(FillUntil(tornello::kFillLoop, 2));
     ASSERT_TRUE(Status().fillRunning);
     Play(intro, loop, 4, 3);
     const tornello::PlaybackStatus again = Status();
-    EXPECT_FALSE(again.fillRunning);
+    EXPECT_TRUE(again.fillRunning);
     EXPECT_FALSE(again.fillStopRequested);
     EXPECT_EQ(again.fillState, tornello::kFillPrimed);
+    EXPECT_EQ(StoredPcm(merged), primed);
     EXPECT_EQ(host.player.PlayCalls().size(), 3u);
     session.HandleRunObject(object);
     EXPECT_TRUE(Status().fillRunning);
