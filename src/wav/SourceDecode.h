@@ -71,8 +71,9 @@ public:
     const uint8_t* SourcePlace() const { return sourcePlace_; }
     ImageGeneration SourceGeneration() const { return sourceGeneration_; }
 
-    // The whole PCM in one read, written as a layout B image; empty when
-    // memory or the write fails.
+    // The whole PCM, read until the decoder has delivered all it announced
+    // or delivers nothing (the rest stays zero), written as a layout B
+    // image; empty when memory or the write fails.
     ConvertedImage DecodeWhole();
 
     // Chunk by chunk: StartImage makes the image (header written, PCM
