@@ -293,7 +293,7 @@ TEST_F(Lifetime, AThrowingDecoderReachesNoFurtherThanTheModule) {
     EXPECT_FALSE(State().mergeBusy);
     EXPECT_TRUE(host.player.PlayCalls().empty());
 
-    registry = SoundFormatRegistry::Standard();
+    registry = SoundFormatRegistry::Standard(simhost::kDefaultDecodeMode, ScenarioDecodeReads());
     host.registry = registry.get();
     Play(object, intro, loop);
     AwaitWorkers();
