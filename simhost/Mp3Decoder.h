@@ -14,7 +14,7 @@ namespace simhost {
 
 class Mp3Decoder final : public StreamDecoder {
 public:
-    explicit Mp3Decoder(DecodeMode mode) : StreamDecoder(mode) {}
+    Mp3Decoder(DecodeMode mode, DecodeReads reads) : StreamDecoder(mode, reads) {}
 
 private:
     ~Mp3Decoder() override = default;

@@ -14,7 +14,7 @@ namespace simhost {
 
 class OggDecoder final : public StreamDecoder {
 public:
-    explicit OggDecoder(DecodeMode mode) : StreamDecoder(mode) {}
+    OggDecoder(DecodeMode mode, DecodeReads reads) : StreamDecoder(mode, reads) {}
 
 private:
     ~OggDecoder() override = default;

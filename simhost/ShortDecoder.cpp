@@ -4,8 +4,8 @@
 
 namespace simhost {
 
-ShortDecoder::ShortDecoder(uint32_t promisedBytes, uint32_t deliveredBytes)
-    : StreamDecoder(DecodeMode::kStreaming),
+ShortDecoder::ShortDecoder(uint32_t promisedBytes, uint32_t deliveredBytes, DecodeReads reads)
+    : StreamDecoder(DecodeMode::kStreaming, reads),
       promised_(promisedBytes & ~1u),
       delivered_(std::min(deliveredBytes, promised_)) {}
 

@@ -3,7 +3,8 @@
 // after `deliveredBytes`. The bytes it delivers are never zero (1, 2, ...
 // 255, 1, ...), so that what was not delivered shows as zeros. It always
 // streams: only a decoder that decodes as it is read can announce a size
-// its reads then fall short of.
+// its reads then fall short of. Its reads deliver all they ask for or less,
+// as `reads` says.
 #pragma once
 
 #include "simhost/StreamDecoder.h"
@@ -12,7 +13,8 @@ namespace simhost {
 
 class ShortDecoder final : public StreamDecoder {
 public:
-    ShortDecoder(uint32_t promisedBytes, uint32_t deliveredBytes);
+    ShortDecoder(uint32_t promisedBytes, uint32_t deliveredBytes,
+                 DecodeReads reads = kDefaultDecodeReads);
 
     // The byte delivered at `offset`.
     static uint8_t Pattern(uint32_t offset) { return static_cast<uint8_t>(offset % 255 + 1); }

@@ -7,19 +7,19 @@
 namespace simhost {
 
 SoundFormatRegistry::Factory SoundFormatRegistry::DecoderFor(std::u16string_view typeName,
-                                                              DecodeMode mode) {
-    if (typeName == u"wav") return [mode] { return new WavDecoder(mode); };
-    if (typeName == u"ogg") return [mode] { return new OggDecoder(mode); };
-    if (typeName == u"mp3") return [mode] { return new Mp3Decoder(mode); };
+                                                              DecodeMode mode, DecodeReads reads) {
+    if (typeName == u"wav") return [mode, reads] { return new WavDecoder(mode, reads); };
+    if (typeName == u"ogg") return [mode, reads] { return new OggDecoder(mode, reads); };
+    if (typeName == u"mp3") return [mode, reads] { return new Mp3Decoder(mode, reads); };
     return {};
 }
 
 SoundFormatRegistry::SoundFormatRegistry(std::initializer_list<std::u16string_view> typeNames,
-                                         DecodeMode mode)
+                                         DecodeMode mode, DecodeReads reads)
     : SoundFormatRegistry([&] {
           std::vector<Entry> entries;
           for (std::u16string_view name : typeNames) {
-              entries.push_back({std::u16string(name), DecoderFor(name, mode)});
+              entries.push_back({std::u16string(name), DecoderFor(name, mode, reads)});
           }
           return entries;
       }()) {}
@@ -29,9 +29,10 @@ SoundFormatRegistry::SoundFormatRegistry(std::vector<Entry> entries)
     for (const Entry& entry : entries_) records_.push_back({entry.typeName.c_str()});
 }
 
-std::unique_ptr<SoundFormatRegistry> SoundFormatRegistry::Standard(DecodeMode mode) {
+std::unique_ptr<SoundFormatRegistry> SoundFormatRegistry::Standard(DecodeMode mode,
+                                                                   DecodeReads reads) {
     return std::make_unique<SoundFormatRegistry>(
-        std::initializer_list<std::u16string_view>{u"aiff", u"wav", u"ogg", u"mp3"}, mode);
+        std::initializer_list<std::u16string_view>{u"aiff", u"wav", u"ogg", u"mp3"}, mode, reads);
 }
 
 bool SoundFormatRegistry::Valid(int32_t position) const {

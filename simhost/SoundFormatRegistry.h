@@ -14,6 +14,7 @@
 
 #include "host/HostRuntime.h"
 #include "simhost/DecodeMode.h"
+#include "simhost/DecodeReads.h"
 #include "simhost/SimDecoder.h"
 
 namespace simhost {
@@ -27,9 +28,11 @@ public:
     };
 
     // Entries named "wav", "ogg" and "mp3" decode with WavDecoder,
-    // OggDecoder and Mp3Decoder, all in `mode`; other names make no decoder.
+    // OggDecoder and Mp3Decoder, all in `mode` and with `reads`; other names
+    // make no decoder.
     explicit SoundFormatRegistry(std::initializer_list<std::u16string_view> typeNames,
-                                 DecodeMode mode = kDefaultDecodeMode);
+                                 DecodeMode mode = kDefaultDecodeMode,
+                                 DecodeReads reads = kDefaultDecodeReads);
     explicit SoundFormatRegistry(std::vector<Entry> entries);
     ~SoundFormatRegistry() = default;
     SoundFormatRegistry(const SoundFormatRegistry&) = delete;
@@ -37,9 +40,11 @@ public:
 
     // The usual arrangement: a format without a decoder here at position 0,
     // then "wav", "ogg" and "mp3".
-    static std::unique_ptr<SoundFormatRegistry> Standard(DecodeMode mode = kDefaultDecodeMode);
+    static std::unique_ptr<SoundFormatRegistry> Standard(DecodeMode mode = kDefaultDecodeMode,
+                                                         DecodeReads reads = kDefaultDecodeReads);
     // The decoder of the simulated host for a type name, or an empty factory.
-    static Factory DecoderFor(std::u16string_view typeName, DecodeMode mode = kDefaultDecodeMode);
+    static Factory DecoderFor(std::u16string_view typeName, DecodeMode mode = kDefaultDecodeMode,
+                              DecodeReads reads = kDefaultDecodeReads);
 
     int32_t FormatCount() override;
     tornello::HostSoundDecoder* CreateDecoder(int32_t position) override;

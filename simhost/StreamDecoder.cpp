@@ -13,7 +13,9 @@ namespace simhost {
 
 std::atomic<int> StreamDecoder::live_{0};
 
-StreamDecoder::StreamDecoder(DecodeMode mode) : mode_(mode) { ++live_; }
+StreamDecoder::StreamDecoder(DecodeMode mode, DecodeReads reads) : mode_(mode), reads_(reads) {
+    ++live_;
+}
 
 StreamDecoder::~StreamDecoder() { --live_; }
 
@@ -146,7 +148,8 @@ int32_t StreamDecoder::Read(void* buffer, uint32_t size, uint32_t* bytesRead) {
     uint32_t done = 0;
     if (open_ && buffer != nullptr) {
         try {
-            done = Pull(static_cast<uint8_t*>(buffer), size);
+            const uint32_t allowed = ReadAllowance(reads_, size, streamFormat.blockAlign);
+            done = Pull(static_cast<uint8_t*>(buffer), allowed);
         } catch (...) {
         }
     }
@@ -180,7 +183,9 @@ int32_t StreamDecoder::ReadConverted(void* buffer, uint32_t size, uint32_t* byte
                     [this](float* out, size_t count) { return PullFloats(out, count); },
                     inChannels, inRate, outChannels, outRate, frames);
             }
-            if (converter_->Ready()) done = converter_->Read(static_cast<uint8_t*>(buffer), size);
+            const uint32_t frameBytes = outputFormat.channels * 2u;
+            const uint32_t allowed = ReadAllowance(reads_, size, frameBytes);
+            if (converter_->Ready()) done = converter_->Read(static_cast<uint8_t*>(buffer), allowed);
         } catch (...) {
         }
     }

@@ -1,7 +1,8 @@
 // Base of the simulated host's sound decoders. A concrete decoder opens a
 // decoding library on the block of the host memory stream and delivers PCM
 // in its stream format; this base answers the host's decoder interface on
-// top of it, decoding at Open or as it is read (DecodeMode):
+// top of it, decoding at Open or as it is read (DecodeMode), and delivering
+// all a read asks for or less (DecodeReads):
 // - GetDataSize: the PCM bytes delivered in the current output format (the
 //   stream format until SetOutputFormat names a PCM 16-bit format);
 // - Read: stream-format PCM;
@@ -11,7 +12,8 @@
 // Both modes deliver the same bytes for any sizes of reads: the PCM is one
 // byte sequence, whether it was decoded at Open or is decoded chunk by
 // chunk, and the converter takes it in fixed chunks whatever the caller
-// asks for.
+// asks for. Short reads only cut each read down before it is served, so
+// they deliver that same sequence too, in more reads.
 // SetPosition rewinds to the start (the module only ever asks for 0).
 //
 // The module calls these across the host boundary, so none of them throws.
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include "simhost/DecodeMode.h"
+#include "simhost/DecodeReads.h"
 #include "simhost/MemoryStream.h"
 #include "simhost/SimDecoder.h"
 
@@ -58,7 +61,7 @@ public:
     static constexpr uint32_t kChunkBytes = 16384;
 
 protected:
-    explicit StreamDecoder(DecodeMode mode);
+    StreamDecoder(DecodeMode mode, DecodeReads reads);
     virtual ~StreamDecoder();
 
     // Opens the library on the stream's block and fills streamFormat (PCM
@@ -89,6 +92,7 @@ private:
     size_t PullFloats(float* buffer, size_t frames);
 
     const DecodeMode mode_;
+    const DecodeReads reads_;
     bool open_ = false;
     bool sourceOpen_ = false;
     bool sourceRead_ = false;  // read from since it was opened or rewound

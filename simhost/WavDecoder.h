@@ -14,7 +14,7 @@ namespace simhost {
 
 class WavDecoder final : public StreamDecoder {
 public:
-    explicit WavDecoder(DecodeMode mode) : StreamDecoder(mode) {}
+    WavDecoder(DecodeMode mode, DecodeReads reads) : StreamDecoder(mode, reads) {}
 
 private:
     ~WavDecoder() override = default;

@@ -58,6 +58,7 @@ set_tests_properties(wine_server_stop PROPERTIES FIXTURES_CLEANUP wine ENVIRONME
 # runs the test host with a filter (a parameterised suite has a prefix).
 # The suites are read from the sources, which re-run this when they change.
 set(WIN32_SUITES)
+set(WIN32_SCENARIO_SUITES)
 foreach(source IN LISTS SCENARIO_SOURCES WIN32_DRIVER_SOURCES WIN32_OGG_UNIT_SOURCES)
   if(NOT source MATCHES "\\.cpp$")
     continue()
@@ -67,9 +68,13 @@ foreach(source IN LISTS SCENARIO_SOURCES WIN32_DRIVER_SOURCES WIN32_OGG_UNIT_SOU
   foreach(declaration IN LISTS declarations)
     string(REGEX REPLACE "^TEST(_F|_P)?\\(([A-Za-z0-9_]+),.*" "\\2" suite "${declaration}")
     list(APPEND WIN32_SUITES ${suite})
+    if(source IN_LIST SCENARIO_SOURCES)
+      list(APPEND WIN32_SCENARIO_SUITES ${suite})
+    endif()
   endforeach()
 endforeach()
 list(REMOVE_DUPLICATES WIN32_SUITES)
+list(REMOVE_DUPLICATES WIN32_SCENARIO_SUITES)
 foreach(suite IN LISTS WIN32_SUITES)
   add_test(NAME win32.${suite}
            COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh $<TARGET_FILE:scenarios_win32>
@@ -88,6 +93,17 @@ foreach(suite IN LISTS OTHER_DECODE_MODE_SUITES)
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(win32.${OTHER_DECODE_MODE}.${suite} PROPERTIES FIXTURES_REQUIRED wine
     ENVIRONMENT "${WINE_ENV};TORNELLO_DECODE_MODE=${OTHER_DECODE_MODE}"
+    PASS_REGULAR_EXPRESSION "test host: [1-9][0-9]* ran, 0 failed")
+endforeach()
+
+# The same again for every suite of the scenario suite, with short reads.
+foreach(suite IN LISTS WIN32_SCENARIO_SUITES)
+  add_test(NAME win32.short-reads.${suite}
+           COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh $<TARGET_FILE:scenarios_win32>
+                   --gtest_filter=${suite}.*:*/${suite}.*
+           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(win32.short-reads.${suite} PROPERTIES FIXTURES_REQUIRED wine
+    ENVIRONMENT "${WINE_ENV};TORNELLO_DECODE_READS=${SHORT_DECODE_READS}"
     PASS_REGULAR_EXPRESSION "test host: [1-9][0-9]* ran, 0 failed")
 endforeach()
 

@@ -220,10 +220,19 @@ uint32_t SourceDecode::Read(uint8_t* into, uint32_t bytes) {
 }
 
 ConvertedImage SourceDecode::DecodeWhole() {
-    // The bytes-read count is not used: bytes left unread stay zero.
     ZeroedBuffer pcm = AllocateZeroed(pcmSize_);
     if (!pcm) return {};
-    Read(pcm.get(), pcmSize_);
+    // A decoder may deliver less than a read asks for: it is read until it
+    // has delivered all it announced. One that delivers nothing has ended,
+    // and the rest of the PCM stays zero.
+    uint32_t decoded = 0;
+    while (decoded < pcmSize_) {
+        const uint32_t count = pcmSize_ - decoded;
+        // A decoder never delivers more than it is asked.
+        const uint32_t got = std::min(count, Read(pcm.get() + decoded, count));
+        if (got == 0) break;
+        decoded += got;
+    }
     const uint32_t imageSize = pcmSize_ + kImageOverhead;
     ZeroedBuffer wav = AllocateZeroed(imageSize);
     if (!wav) return {};

@@ -74,8 +74,9 @@ public:
     // Lets go of that copy, once the bank holds the converted image.
     void DropSource() { source_ = {}; }
 
-    // The whole PCM in one read, written as a layout B image; empty when
-    // memory or the write fails.
+    // The whole PCM, read until the decoder has delivered all it announced
+    // or delivers nothing (the rest stays zero), written as a layout B
+    // image; empty when memory or the write fails.
     ConvertedImage DecodeWhole();
 
     // Chunk by chunk: StartImage makes the image (header written, PCM

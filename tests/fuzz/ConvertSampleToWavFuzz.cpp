@@ -20,11 +20,14 @@
 // called with arguments the host refuses; a converted sample holds a
 // layout B image of exactly the size the decoder last announced, in the
 // format it gave (the stream format after opening, or the output format
-// once set), with the bytes the decoder wrote and zeros after them; a
+// once set), holding what each of the decoder's reads wrote, where it wrote
+// it (a later read over an earlier one), and zeros everywhere else, read
+// until the decoder claimed nothing or claimed all it announced; a
 // sample not converted keeps its image, and so does one whose PCM or image
 // would not fit under the cap.
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -163,13 +166,22 @@ private:
     size_t at_ = 0;
 };
 
+// One read: `written` bytes Pattern(0), Pattern(1), ... from `at` on, and
+// the count the decoder claimed.
+struct ReadCall {
+    const uint8_t* at;
+    uint32_t asked;
+    uint32_t written;
+    uint32_t claimed;
+};
+
 // What the decoders went through, for the checks.
 struct Tally {
     int made = 0;
     int closed = 0;
     int released = 0;
-    uint32_t lastSize = 0;   // the last data size announced
-    uint32_t written = 0;    // bytes the last read wrote
+    uint32_t lastSize = 0;         // the last data size announced
+    std::vector<ReadCall> reads;   // in order
     bool outputSet = false;
     tornello::HostFormatRecord streamAfterOpen{};
     tornello::HostFormatRecord outputAfterSet{};
@@ -230,13 +242,13 @@ private:
         if (written > kMostWritten) written = kMostWritten;
         auto* bytes = static_cast<uint8_t*>(buffer);
         for (uint32_t i = 0; i < written; ++i) bytes[i] = Pattern(i);
-        tally_.written = written;
         switch ((how >> 2) % 4) {
             case 0: *bytesRead = written; break;
             case 1: *bytesRead = size; break;
             case 2: *bytesRead = size + 1 + some % 4096; break;
             default: *bytesRead = some; break;
         }
+        tally_.reads.push_back({bytes, size, written, *bytesRead});
         return static_cast<int8_t>(script_.Byte());
     }
 
@@ -306,10 +318,30 @@ void CheckConverted(const std::vector<uint8_t>& image, const Tally& tally) {
         tally.outputSet ? tally.outputAfterSet : tally.streamAfterOpen;
     Check(std::memcmp(bytes + 20, &format, sizeof format) == 0);
     Check(std::memcmp(bytes + 38, "data", 4) == 0 && tornello::GetLe32(bytes + 42) == size);
+    // The first read is at the start of the PCM; each read's bytes are
+    // placed as far from there as the read's buffer was from the first's,
+    // into a zeroed copy of the part that the reads reached. No read asks
+    // past the end of the PCM.
+    Check(!tally.reads.empty());
+    const auto base = reinterpret_cast<uintptr_t>(tally.reads.front().at);
+    std::vector<uint8_t> expected;
+    for (const ReadCall& read : tally.reads) {
+        const auto at = reinterpret_cast<uintptr_t>(read.at);
+        Check(at >= base && at - base <= size && read.asked <= size - (at - base));
+        const size_t offset = at - base;
+        if (expected.size() < offset + read.written) expected.resize(offset + read.written);
+        for (uint32_t i = 0; i < read.written; ++i) expected[offset + i] = Pattern(i);
+    }
+    // Only the last read may claim nothing; it claims nothing or reaches
+    // the end of the PCM.
+    for (size_t i = 0; i + 1 < tally.reads.size(); ++i) Check(tally.reads[i].claimed != 0);
+    const ReadCall& last = tally.reads.back();
+    const size_t lastEnd = reinterpret_cast<uintptr_t>(last.at) - base +
+                           std::min(last.asked, last.claimed);
+    Check(last.claimed == 0 || lastEnd == size);
     const uint8_t* pcm = bytes + 46;
-    const uint32_t written = tally.written < size ? tally.written : size;
-    for (uint32_t i = 0; i < written; ++i) Check(pcm[i] == Pattern(i));
-    for (uint32_t i = written; i < size; ++i) Check(pcm[i] == 0);
+    Check(std::equal(expected.begin(), expected.end(), pcm));
+    for (size_t i = expected.size(); i < size; ++i) Check(pcm[i] == 0);
     Check(image.back() == 0);
 }
 

@@ -36,7 +36,7 @@ std::vector<int16_t> Samples(const std::vector<uint8_t>& pcm) {
 class Conversion : public Scenario {
 protected:
     void SetUp() override {
-        UseRegistry(SoundFormatRegistry::Standard(ScenarioDecodeMode()));
+        UseRegistry(SoundFormatRegistry::Standard(ScenarioDecodeMode(), ScenarioDecodeReads()));
         session.StartApp();
         object = session.CreateRunObject(u"music", false);
     }
@@ -222,7 +222,7 @@ TEST_F(Conversion, OtherKindsOfImageAreLeftAsTheyAre) {
 TEST_F(Conversion, ARegistryWithWavAtPositionZeroLeavesWavSamplesAlone) {
     UseRegistry(std::make_unique<SoundFormatRegistry>(
         std::initializer_list<std::u16string_view>{u"wav", u"ogg", u"mp3", u"wav"},
-        ScenarioDecodeMode()));
+        ScenarioDecodeMode(), ScenarioDecodeReads()));
     const auto wav = PcmWav(2, 44100, Sine(2, 44100, 1000, 441, 0.5));
     const int32_t wavSample = Add(wav);
     PreLoadAsIntro(wavSample);
@@ -236,7 +236,8 @@ TEST_F(Conversion, ARegistryWithWavAtPositionZeroLeavesWavSamplesAlone) {
 
 TEST_F(Conversion, ADecoderThatDeliversLessLeavesZerosAtTheEnd) {
     UseRegistry(std::make_unique<SoundFormatRegistry>(std::vector<SoundFormatRegistry::Entry>{
-        {u"aiff", {}}, {u"wav", [] { return new simhost::ShortDecoder(1000, 600); }}}));
+        {u"aiff", {}},
+        {u"wav", [] { return new simhost::ShortDecoder(1000, 600, ScenarioDecodeReads()); }}}));
     const int32_t handle = Add(PcmWav(1, 44100, std::vector<int16_t>(500, 1)));
     PreLoadAsIntro(handle);
 

@@ -71,7 +71,7 @@ protected:
     }
 
     std::unique_ptr<simhost::SoundFormatRegistry> registry =
-        simhost::SoundFormatRegistry::Standard();
+        simhost::SoundFormatRegistry::Standard(simhost::kDefaultDecodeMode, ScenarioDecodeReads());
 
     int32_t intro = 0, loop = 0, merged = 0;
 };

@@ -303,7 +303,7 @@ TEST_F(Lifetime, AThrowingDecoderReachesNoFurtherThanTheModule) {
     EXPECT_FALSE(Status().mergeBusy);
     EXPECT_TRUE(host.player.PlayCalls().empty());
 
-    registry = SoundFormatRegistry::Standard();
+    registry = SoundFormatRegistry::Standard(simhost::kDefaultDecodeMode, ScenarioDecodeReads());
     host.registry = registry.get();
     Play(object, intro, loop);
     AwaitWorkers();

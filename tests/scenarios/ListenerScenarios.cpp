@@ -258,7 +258,8 @@ std::vector<uint8_t> SweepWav(uint16_t channels, uint32_t rate, double seconds, 
 // from 44.1 to 192 bytes a millisecond.
 TEST_F(Listener, UnconvertedWavPairsPlayAtTheirOwnByteRate) {
     registry = std::make_unique<simhost::SoundFormatRegistry>(
-        std::initializer_list<std::u16string_view>{u"wav", u"ogg", u"mp3"}, ScenarioDecodeMode());
+        std::initializer_list<std::u16string_view>{u"wav", u"ogg", u"mp3"}, ScenarioDecodeMode(),
+        ScenarioDecodeReads());
     host.registry = registry.get();
     const struct {
         uint16_t channels;

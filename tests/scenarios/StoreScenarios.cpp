@@ -45,7 +45,7 @@ protected:
     }
 
     std::unique_ptr<simhost::SoundFormatRegistry> registry =
-        simhost::SoundFormatRegistry::Standard();
+        simhost::SoundFormatRegistry::Standard(simhost::kDefaultDecodeMode, ScenarioDecodeReads());
 };
 
 TEST_F(StoreScenario, DestroyKindAndGlobalDecideWhetherTheStateIsStored) {

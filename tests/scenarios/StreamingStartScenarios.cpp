@@ -102,6 +102,12 @@ protected:
         WorkerScenario::UseRegistry(std::make_unique<simhost::SoundFormatRegistry>(std::move(entries)));
     }
 
+    // A new decoder of the simulated host for `type`, with the scenarios' reads.
+    static simhost::SimDecoder* DecoderFor(std::u16string_view type) {
+        return simhost::SoundFormatRegistry::DecoderFor(type, simhost::kDefaultDecodeMode,
+                                                        ScenarioDecodeReads())();
+    }
+
     // Decoders that give their first 100 kB at full speed (the head), then
     // 4 kB a millisecond: a decode that lasts long on the wall clock, so
     // that what a scenario does right after the start falls inside it,
@@ -109,8 +115,8 @@ protected:
     void UseSlowDecoders() {
         auto slowed = [](std::u16string_view type) -> simhost::SoundFormatRegistry::Factory {
             return [type] {
-                return new simhost::ThrottledDecoder(simhost::SoundFormatRegistry::DecoderFor(type)(),
-                                                     4096, std::chrono::milliseconds(1), 100000);
+                return new simhost::ThrottledDecoder(DecoderFor(type), 4096,
+                                                     std::chrono::milliseconds(1), 100000);
             };
         };
         UseRegistry({{u"none", {}}, {u"wav", slowed(u"wav")}, {u"ogg", slowed(u"ogg")}});
@@ -198,7 +204,9 @@ INSTANTIATE_TEST_SUITE_P(Pairs, StreamingStartOfPair, ::testing::Range(0, 4));
 // holds what a whole decode holds (the rest zero), and the listener hears
 // exactly that stream.
 TEST_F(StreamingStart, ADecoderThatDeliversLessThanItAnnouncedPlaysAsAWholeDecode) {
-    UseRegistry({{u"none", {}}, {u"wav", [] { return new simhost::ShortDecoder(90000, 70000); }}});
+    UseRegistry({{u"none", {}}, {u"wav", [] {
+                      return new simhost::ShortDecoder(90000, 70000, ScenarioDecodeReads());
+                  }}});
     const int32_t intro = Add(u"intro", NoiseWav(1000, 1));
     const int32_t loop = Add(u"loop", NoiseWav(1000, 2));
     const int32_t introCopy = Add(u"introCopy", NoiseWav(1000, 1));
@@ -320,9 +328,8 @@ TEST_F(StreamingStart, ADecodeThatFallsBehindStopsBeforeAStaleByteIsHeard) {
         const std::chrono::microseconds delay(c.delayUs);
         UseRegistry({{u"none", {}},
                      {u"wav", [pace, delay] {
-                          return new simhost::ThrottledDecoder(
-                              simhost::SoundFormatRegistry::DecoderFor(u"wav")(), pace, delay,
-                              100000);
+                          return new simhost::ThrottledDecoder(DecoderFor(u"wav"), pace, delay,
+                                                               100000);
                       }}});
         const auto introWav = NoiseWav(300000, 7);
         const auto loopWav = NoiseWav(200000, 8);

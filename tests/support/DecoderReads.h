@@ -10,6 +10,7 @@
 
 #include "host/HostRuntime.h"
 #include "simhost/DecodeMode.h"
+#include "simhost/DecodeReads.h"
 #include "simhost/SimServices.h"
 #include "simhost/SoundFormatRegistry.h"
 
@@ -27,20 +28,30 @@ struct ReadPattern {
     uint32_t rewindAfter = 0;
 };
 
+// One of the reads that delivered DecoderOutput::pcm.
+struct ReadCall {
+    uint32_t asked = 0;
+    uint32_t delivered = 0;
+};
+
 struct DecoderOutput {
     bool opened = false;
     uint32_t dataSize = 0;     // GetDataSize before the reads
+    uint16_t frameBytes = 0;   // of the PCM read: the stream's or the output format's
     std::vector<uint8_t> pcm;  // every byte the reads delivered
+    std::vector<ReadCall> calls;
 };
 
-// Opens the decoder that `typeName` has in a registry of `mode` on `image`,
-// asks its size and SetPosition(0), as the module does, then reads in
-// `pattern`. `detachAfterOpen` lets the memory stream go right after Open.
+// Opens the decoder that `typeName` has in a registry of `mode` and `reads`
+// on `image`, asks its size and SetPosition(0), as the module does, then
+// reads in `pattern`. `detachAfterOpen` lets the memory stream go right
+// after Open.
 inline DecoderOutput ReadThroughDecoder(simhost::DecodeMode mode, std::u16string_view typeName,
                                         const std::vector<uint8_t>& image, PcmRead read,
-                                        const ReadPattern& pattern, bool detachAfterOpen = false) {
+                                        const ReadPattern& pattern, bool detachAfterOpen = false,
+                                        simhost::DecodeReads reads = simhost::kDefaultDecodeReads) {
     DecoderOutput out;
-    const auto create = simhost::SoundFormatRegistry::DecoderFor(typeName, mode);
+    const auto create = simhost::SoundFormatRegistry::DecoderFor(typeName, mode, reads);
     if (!create) return out;
     simhost::SimDecoder* decoder = create();
     tornello::HostMemStream stream;
@@ -53,6 +64,8 @@ inline DecoderOutput ReadThroughDecoder(simhost::DecodeMode mode, std::u16string
         decoder->SetOutputFormat(&target);
     }
     out.dataSize = decoder->GetDataSize();
+    out.frameBytes = read == PcmRead::kConverted ? decoder->outputFormat.blockAlign
+                                                 : decoder->streamFormat.blockAlign;
     decoder->SetPosition(0);
 
     // Reads of `size` bytes into `pcm`; returns the count delivered.
@@ -65,6 +78,7 @@ inline DecoderOutput ReadThroughDecoder(simhost::DecodeMode mode, std::u16string
             decoder->Read(buffer.data(), size, &got);
         }
         pcm.insert(pcm.end(), buffer.begin(), buffer.begin() + got);
+        out.calls.push_back({size, got});
         return got;
     };
     // A runaway decoder stops the reads somewhat past its announced size.
@@ -83,6 +97,7 @@ inline DecoderOutput ReadThroughDecoder(simhost::DecodeMode mode, std::u16string
         std::vector<uint8_t> first;
         readOnce(first, pattern.rewindAfter);
         decoder->SetPosition(0);
+        out.calls.clear();
     }
     readAll(out.pcm, limit);
 

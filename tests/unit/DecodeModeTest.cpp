@@ -4,6 +4,7 @@
 // read of GetDataSize bytes (as the module reads it) or in many reads of
 // sizes that are no multiple of a frame; and the modes differ where they
 // should: only a streaming decoder still reads the memory stream after Open.
+// Decoders with short reads deliver those same bytes in more reads.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "simhost/DecodeMode.h"
+#include "simhost/DecodeReads.h"
 #include "simhost/StreamDecoder.h"
 #include "tests/support/DecoderReads.h"
 #include "tests/unit/AudioFixtures.h"
@@ -22,6 +24,7 @@ namespace {
 
 using simhost::DecodeMode;
 using simhost::DecodeModeName;
+using simhost::DecodeReads;
 using testsupport::DecoderOutput;
 using testsupport::PcmRead;
 using testsupport::ReadPattern;
@@ -135,6 +138,54 @@ TEST_P(DecodeModes, EveryReadPatternDeliversTheBytesOfOneReadAtOpen) {
             EXPECT_EQ(output.dataSize, reference.dataSize);
             EXPECT_TRUE(output.pcm == reference.pcm)
                 << "differs from one read at open: " << Difference(output.pcm, reference.pcm);
+        }
+    }
+}
+
+// Reads asked of a decoder with short reads. A read asking for more than
+// is left must be possible, and reads that leave the position inside a
+// frame must not stop the decoder before the end.
+const ReadPattern kShortPatterns[] = {
+    {"reads of 64 KiB", {65536}},
+    {"reads of 1 byte", {1}},
+    {"reads of 3, 1001 and 7 bytes", {3, 1001, 7}},
+    {"5001 bytes, SetPosition(0), reads of 999", {999}, 5001},
+};
+
+// Short reads deliver the bytes of one read at open, in both modes, only in
+// more reads: none delivers more than kShortReadCap bytes, one that asks
+// for two frames or more gets less, and reads of whole frames from a frame
+// boundary deliver whole frames.
+TEST_P(DecodeModes, ShortReadsDeliverTheSameBytesInPieces) {
+    const auto& [source, read] = GetParam();
+    const std::vector<uint8_t> image = source.make();
+    const DecoderOutput reference =
+        ReadThroughDecoder(DecodeMode::kAtOpen, source.type, image, read, kPatterns[0]);
+    ASSERT_GT(reference.dataSize, simhost::kShortReadCap);
+
+    for (const DecodeMode mode : {DecodeMode::kAtOpen, DecodeMode::kStreaming}) {
+        for (const ReadPattern& pattern : kShortPatterns) {
+            SCOPED_TRACE(std::string(DecodeModeName(mode)) + ", " + pattern.name);
+            const DecoderOutput output = ReadThroughDecoder(mode, source.type, image, read,
+                                                            pattern, false, DecodeReads::kShort);
+            EXPECT_EQ(output.dataSize, reference.dataSize);
+            EXPECT_TRUE(output.pcm == reference.pcm)
+                << "differs from one read at open: " << Difference(output.pcm, reference.pcm);
+            const uint32_t frame = output.frameBytes;
+            ASSERT_NE(frame, 0u);
+            const bool framed = pattern.sizes == std::vector<uint32_t>{65536};
+            for (size_t i = 0; i < output.calls.size(); ++i) {
+                const auto [asked, delivered] = output.calls[i];
+                ASSERT_LE(delivered, simhost::kShortReadCap) << "read " << i;
+                // The last two reads reach the end and find nothing more.
+                if (i + 2 >= output.calls.size()) continue;
+                if (asked >= 2 * frame) {
+                    ASSERT_LT(delivered, asked) << "read " << i;
+                }
+                if (framed) {
+                    ASSERT_EQ(delivered % frame, 0u) << "read " << i;
+                }
+            }
         }
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "host/Records.h"
+#include "simhost/DecodeMode.h"
+#include "simhost/DecodeReads.h"
 #include "simhost/ShortDecoder.h"
 #include "simhost/SimDecoder.h"
 #include "simhost/SimHost.h"
@@ -24,6 +27,8 @@ namespace {
 
 using fixtures::Le16;
 using fixtures::Le32;
+using simhost::DecodeMode;
+using simhost::DecodeReads;
 using simhost::SoundFormatRegistry;
 
 struct Format {
@@ -93,6 +98,55 @@ TEST_F(Conversion, ConvertingAConvertedSampleLeavesItInPlace) {
     EXPECT_FALSE(Convert(handle));
     EXPECT_EQ(Image(handle), first);
     EXPECT_EQ(host.bank.Data(handle), stored);
+}
+
+// A decoder may deliver less than each read asks for: the conversion reads
+// on until it has all the decoder announced, and stores what it stores when
+// every read delivers all that is asked, in either decode mode.
+TEST_F(Conversion, ShortReadsStoreWhatWholeReadsStore) {
+    const struct {
+        const char* what;
+        std::vector<uint8_t> image;
+    } cases[] = {
+        {"WAV brought to 44100 Hz mono",
+         fixtures::EncodeWav({1, 16, 2, 48000}, fixtures::Sine(48000, 24000, 441, {0.5, 0.3}))},
+        {"WAV read as it is",
+         fixtures::EncodeWav({1, 16, 1, 44100}, fixtures::Sine(44100, 22050, 441, {0.5}))},
+        {"Ogg", fixtures::EncodeOgg(2, 44100, fixtures::Sine(44100, 22050, 441, {0.5, 0.3}))},
+    };
+    for (const auto& c : cases) {
+        for (const DecodeMode mode : {DecodeMode::kAtOpen, DecodeMode::kStreaming}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + std::string(simhost::DecodeModeName(mode)));
+            UseRegistry(SoundFormatRegistry::Standard(mode, DecodeReads::kWhole));
+            const int32_t wholeReads = Add(c.image);
+            ASSERT_TRUE(Convert(wholeReads));
+            UseRegistry(SoundFormatRegistry::Standard(mode, DecodeReads::kShort));
+            const int32_t shortReads = Add(c.image);
+            ASSERT_TRUE(Convert(shortReads));
+
+            const std::vector<uint8_t> want = Image(wholeReads);
+            const std::vector<uint8_t> got = Image(shortReads);
+            ASSERT_GT(want.size(), 8 * simhost::kShortReadCap);
+            const auto [at, _] = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
+            EXPECT_TRUE(got == want) << "first difference at byte " << (at - got.begin()) << " of "
+                                     << got.size() << " (want " << want.size() << ")";
+        }
+    }
+}
+
+// Read in short reads, a decoder that announces more than it delivers
+// still gives all it has, and the rest of the PCM stays zero.
+TEST_F(Conversion, ShortReadsOfADecoderThatEndsEarlyLeaveZerosAfterItsBytes) {
+    UseRegistry(std::make_unique<SoundFormatRegistry>(std::vector<SoundFormatRegistry::Entry>{
+        {u"aiff", {}},
+        {u"wav", [] { return new simhost::ShortDecoder(20000, 12000, DecodeReads::kShort); }}}));
+    const int32_t handle = Add(fixtures::EncodeWav({1, 16, 1, 44100}, std::vector<float>(8)));
+    ASSERT_TRUE(Convert(handle));
+    const std::vector<uint8_t> pcm = ExpectLayoutB(handle, kTarget);
+    ASSERT_EQ(pcm.size(), 20000u);
+    for (uint32_t i = 0; i < pcm.size(); ++i) {
+        ASSERT_EQ(pcm[i], i < 12000 ? simhost::ShortDecoder::Pattern(i) : 0) << i;
+    }
 }
 
 // Images of other kinds are checked through the exports; here, what only

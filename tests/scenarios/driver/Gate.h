@@ -12,10 +12,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "simhost/SoundFormatRegistry.h"
+#include "tests/scenarios/driver/World.h"
 
 namespace scenarios {
 
@@ -92,15 +94,19 @@ private:
 inline std::unique_ptr<simhost::SoundFormatRegistry> GatedRegistry(
     std::function<void()> beforeDecoder) {
     using simhost::SoundFormatRegistry;
-    auto wav = SoundFormatRegistry::DecoderFor(u"wav");
+    auto decoderFor = [](std::u16string_view type) {
+        return SoundFormatRegistry::DecoderFor(type, simhost::kDefaultDecodeMode,
+                                               ScenarioDecodeReads());
+    };
+    auto wav = decoderFor(u"wav");
     std::vector<SoundFormatRegistry::Entry> entries;
     entries.push_back({u"aiff", {}});
     entries.push_back({u"wav", [beforeDecoder = std::move(beforeDecoder), wav] {
                            beforeDecoder();
                            return wav();
                        }});
-    entries.push_back({u"ogg", SoundFormatRegistry::DecoderFor(u"ogg")});
-    entries.push_back({u"mp3", SoundFormatRegistry::DecoderFor(u"mp3")});
+    entries.push_back({u"ogg", decoderFor(u"ogg")});
+    entries.push_back({u"mp3", decoderFor(u"mp3")});
     return std::make_unique<SoundFormatRegistry>(std::move(entries));
 }
 

@@ -94,7 +94,7 @@ protected:
     }
 
     std::unique_ptr<simhost::SoundFormatRegistry> registry =
-        simhost::SoundFormatRegistry::Standard(ScenarioDecodeMode());
+        simhost::SoundFormatRegistry::Standard(ScenarioDecodeMode(), ScenarioDecodeReads());
     simhost::Session::RunObject* object = nullptr;
 };
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "simhost/DecodeMode.h"
+#include "simhost/DecodeReads.h"
 #include "simhost/HostRecords.h"
 #include "simhost/Session.h"
 #include "simhost/SimHost.h"
@@ -30,6 +31,11 @@ const char* DriverName();
 // simulated host's default. ctest runs the conversion and listener
 // scenarios once more in the other mode.
 simhost::DecodeMode ScenarioDecodeMode();
+// How much each read of those decoders delivers, in every registry that
+// scenarios install: as TORNELLO_DECODE_READS says ("whole" or "short"), by
+// default all that is asked. ctest runs the whole suite once more with
+// short reads.
+simhost::DecodeReads ScenarioDecodeReads();
 
 class Scenario : public ::testing::Test {
 protected:
