@@ -1,6 +1,7 @@
 #include "simhost/Lockstep.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "simhost/Player.h"
 
@@ -10,8 +11,14 @@ void PollCounter::Note(int32_t handle) {
     {
         std::lock_guard lock(mutex_);
         ++counts_[handle];
+        if (observer_) observer_(handle);
     }
     noted_.notify_all();
+}
+
+void PollCounter::SetObserver(std::function<void(int32_t)> observer) {
+    std::lock_guard lock(mutex_);
+    observer_ = std::move(observer);
 }
 
 uint64_t PollCounter::Count(int32_t handle) const {

@@ -45,11 +45,16 @@ public:
     // may turn true without a question, when a thread ends).
     bool WaitFor(int32_t handle, uint64_t target, const std::function<bool()>& gone,
                  std::chrono::steady_clock::time_point deadline) const;
+    // Calls `observer(handle)` at every question, on the thread that asks
+    // and under the counter's lock, so that a test can tell which threads
+    // poll a sample; an empty one calls nothing.
+    void SetObserver(std::function<void(int32_t)> observer);
 
 private:
     mutable std::mutex mutex_;
     mutable std::condition_variable noted_;
     std::map<int32_t, uint64_t> counts_;
+    std::function<void(int32_t)> observer_;
 };
 
 class Lockstep {

@@ -30,6 +30,15 @@ int32_t SoundBank::NextFreeHandle() const {
 int32_t SoundBank::Add(std::u16string name, const void* image, uint32_t length) {
     Sample sample = MakeSample(std::move(name), image, length);
     std::lock_guard lock(mutex_);
+    // A kept block of the same length takes the image instead.
+    const auto kept = std::find_if(spare_.begin(), spare_.end(), [length](const Sample& spare) {
+        return length > 0 && spare.length == length;
+    });
+    if (kept != spare_.end()) {
+        std::memcpy(kept->bytes.get(), sample.bytes.get(), length);
+        sample.bytes = std::move(kept->bytes);
+        spare_.erase(kept);
+    }
     const int32_t handle = NextFreeHandle();
     nextHandle_ = std::max(nextHandle_, handle + 1);
     samples_.emplace(handle, std::move(sample));
@@ -88,7 +97,11 @@ bool SoundBank::Replace(int32_t handle, std::u16string name, const void* image, 
 
 bool SoundBank::Delete(int32_t handle) {
     std::lock_guard lock(mutex_);
-    return samples_.erase(handle) != 0;
+    auto found = samples_.find(handle);
+    if (found == samples_.end()) return false;
+    if (reuseStorage_ && found->second.length > 0) spare_.push_back(std::move(found->second));
+    samples_.erase(found);
+    return true;
 }
 
 std::vector<int32_t> SoundBank::Handles() const {
@@ -106,6 +119,12 @@ size_t SoundBank::Count() const {
 void SoundBank::SetHandleReuse(bool reuse) {
     std::lock_guard lock(mutex_);
     reuseHandles_ = reuse;
+}
+
+void SoundBank::SetStorageReuse(bool reuse) {
+    std::lock_guard lock(mutex_);
+    reuseStorage_ = reuse;
+    if (!reuse) spare_.clear();
 }
 
 }  // namespace simhost

@@ -6,6 +6,11 @@
 // so a handle freed by Delete names the next sample added; a module that
 // keeps a deleted handle then reaches someone else's sample. Handle reuse
 // can be switched off, so that every sample gets a handle never used before.
+//
+// Like an allocator that hands a freed block out again, the bank can also
+// give a deleted sample's storage to the next sample added with an image
+// of the same length (off by default): the new sample then has the old
+// one's handle and address, and only its bytes and name tell them apart.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +54,8 @@ public:
     size_t Count() const;
     // On by default.
     void SetHandleReuse(bool reuse);
+    // Off by default; switching it off lets go of the storage kept.
+    void SetStorageReuse(bool reuse);
 
 private:
     struct Sample {
@@ -64,6 +71,10 @@ private:
     std::map<int32_t, Sample> samples_;
     int32_t nextHandle_ = 1;  // one past the highest handle ever handed out
     bool reuseHandles_ = true;
+    bool reuseStorage_ = false;
+    // Storage of deleted samples, kept for the next Add of that length
+    // while storage reuse is on.
+    std::vector<Sample> spare_;
 };
 
 }  // namespace simhost
