@@ -117,7 +117,7 @@ protected:
         simhost::Lockstep lockstep(host.player);
         auto fillGone = [this, on] { return StatusOf(on).fillRunning == 0; };
         auto note = [&] {
-            const int32_t status = Status(on);
+            const int32_t status = GeneratingStatus(on);
             if (rendered.statuses.empty() || rendered.statuses.back() != status) {
                 rendered.statuses.push_back(status);
             }
@@ -318,7 +318,7 @@ TEST_P(SecondObject, TheFirstObjectPlaysThePairToTheEnd) {
         if (mergedB > 0) {
             EXPECT_TRUE(lockstep.Advance(0, mergedB, goneB));
         }
-        const int32_t status = Status(object);
+        const int32_t status = GeneratingStatus(object);
         if (statusesA.empty() || statusesA.back() != status) statusesA.push_back(status);
     }
     ExpectHeardIdeal(kChannel, introPcm, loopPcm, introPcm.size() + 2 * loopPcm.size());
@@ -328,7 +328,7 @@ TEST_P(SecondObject, TheFirstObjectPlaysThePairToTheEnd) {
     if (mergedB > 0) {
         SCOPED_TRACE("B");
         ExpectHeardIdeal(kChannel + 1, introPcm, loopPcm, introPcm.size() + 2 * loopPcm.size());
-        EXPECT_EQ(Status(b), kFillIdle);
+        EXPECT_EQ(GeneratingStatus(b), kFillIdle);
     }
     session.DestroyRunObject(b, 0);
 }
