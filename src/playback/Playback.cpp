@@ -116,8 +116,17 @@ void Playback::ReleaseStream() {
 // ---- the fill thread's control ----
 
 bool Playback::StartFill() {
-    if (running_.exchange(true)) return false;
-    stopRequested_ = false;
+    {
+        const std::lock_guard lock(control_);
+        if (running_) {
+            // A fill asked to stop that has not ended yet goes on instead.
+            if (!StopRequested()) return false;
+            stopRequested_ = false;
+            return true;
+        }
+        running_ = true;
+        stopRequested_ = false;
+    }
     bool started = false;
     try {
         std::shared_ptr<Playback> self = shared_from_this();
@@ -129,7 +138,10 @@ bool Playback::StartFill() {
     } catch (...) {
         started = false;  // no memory for the thread: a later tick tries again
     }
-    if (!started) running_ = false;
+    if (!started) {
+        const std::lock_guard lock(control_);
+        running_ = false;
+    }
     return started;
 }
 
@@ -194,6 +206,19 @@ void Playback::Abandon(bool lost) {
 }
 
 void Playback::RunFill() {
+    for (;;) {
+        FillSteps();
+        // Ends, unless a start came while it was ending after a stop (the
+        // next frame's object took over a parked state): it then goes on.
+        const std::lock_guard lock(control_);
+        if (StopRequested() || !generationActive_) {
+            running_ = false;
+            return;
+        }
+    }
+}
+
+void Playback::FillSteps() {
     bool finished = false;
     while (!finished && !StopRequested()) {
         CycleEnd end = CycleEnd::kGoOn;
@@ -232,7 +257,6 @@ void Playback::RunFill() {
             ReleaseStream();
         }
     }
-    running_ = false;
 }
 
 }  // namespace tornello

@@ -132,6 +132,7 @@ private:
     // The fill thread's body: steps until the fill is done, the playback
     // abandoned, or a stop is asked.
     void RunFill();
+    void FillSteps();
     // One cycle of the ring, with the ring lock held.
     CycleEnd RunCycle();
     bool PrimeLocked(int64_t headLimit);
@@ -188,7 +189,9 @@ private:
     std::atomic<bool> generationActive_{false};
     std::atomic<bool> decoding_{false};
 
-    // The fill thread's control.
+    // The fill thread's control: whether it runs, and whether it is asked
+    // to end; a start and the thread's own end decide under control_.
+    std::mutex control_;
     std::atomic<bool> running_{false};
     std::atomic<bool> stopRequested_{false};
     std::mutex sleep_;
