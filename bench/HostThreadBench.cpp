@@ -27,11 +27,10 @@
 // thread, while its fill runs: once while the fill still decodes (streaming
 // start only; counted only when the decode was still unfinished after the
 // restart), and once after both sources are stored. The restart primes only
-// the head of the ring, so it should cost the same for every length. What
-// it waits for first, the fill thread stopped and joined, is timed beside
-// it in the destroy of the object while its fill runs, which waits for the
-// same and then only stops the merged sample. Each starts with the caches
-// swept.
+// the head of the ring, under the playback's ring lock, so it should cost
+// the same for every length; the destroy of the object while its fill runs
+// asks the fill to stop and stops the merged sample. Each starts with the
+// caches swept.
 //
 // oggLoopTag splits the whole tagged file before its merge either way; only
 // the merge of the intro and loop it stores can stream.
@@ -48,7 +47,11 @@
 // temporary directory (mkdtemp), removed at the end; a kind whose encoder is
 // missing is left out. Prints figures; passes or fails nothing.
 //
-//   build/native/bench/host_thread_bench [--runs N] [--long-runs M]
+// Last, for the 180 s Ogg pair: a destroy, and a same-pair restart, while
+// the object's fill is inside a decoder read that takes 400 ms. Neither
+// may wait for the read (goal: under 1 ms on the host's thread).
+//
+//   build/native/bench/host_thread_bench [--runs N] [--long-runs M] [--blocked-only]
 //     N runs of everything at 180 s (at least 5; 5 by default), M runs of
 //     the 600 s start table (at least 1; N by default)
 #include <algorithm>
@@ -69,6 +72,7 @@
 #include "playback/MergedSample.h"
 #include "simhost/Session.h"
 #include "simhost/SoundFormatRegistry.h"
+#include "simhost/ThrottledDecoder.h"
 #include "simhost/native/linked/LinkedHost.h"
 #include "tests/unit/AudioFixtures.h"
 
@@ -588,13 +592,66 @@ Inputs MakeInputs(const bench::PrivateTempDir& dir, const std::vector<float>& mu
     return inputs;
 }
 
+// What the host's thread waits for when the object's fill is inside a
+// decoder's read that takes 400 ms: a destroy, and a same-pair restart.
+// The sources' decoders read fast for the head and the first chunks of the
+// fill, then sleep 400 ms in every read.
+constexpr std::chrono::milliseconds kBlockedRead(400);
+constexpr uint64_t kFastBytes = uint64_t{1} << 20;
+
+void RunBlockedRead(const Sources& sources, int runs) {
+    Table table;
+    const std::string destroy = "destroy while a decoder read blocks for 400 ms";
+    const std::string restart = "same-pair restart while a read blocks for 400 ms";
+    for (int run = 0; run < runs; ++run) {
+        for (const bool restarting : {false, true}) {
+            World world;
+            auto ogg = simhost::SoundFormatRegistry::DecoderFor(u"ogg");
+            std::vector<simhost::SoundFormatRegistry::Entry> entries;
+            entries.push_back({u"aiff", {}});
+            entries.push_back({u"wav", simhost::SoundFormatRegistry::DecoderFor(u"wav")});
+            entries.push_back({u"ogg", [ogg] {
+                                   return new simhost::ThrottledDecoder(ogg(), 1u << 30, kBlockedRead,
+                                                                        kFastBytes);
+                               }});
+            world.registry = std::make_unique<simhost::SoundFormatRegistry>(std::move(entries));
+            world.host.registry = world.registry.get();
+            const int32_t intro = world.Add(u"intro", sources.intro);
+            const int32_t loop = world.Add(u"loop", sources.loop);
+            world.PlayTornello(intro, loop);
+            world.AwaitWorkers();
+            if (!world.StartFill()) std::puts("    (no fill thread started)");
+            // The fill decodes its fast megabyte within milliseconds and is
+            // then inside a slow read.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (world.Status().decodingWhilePlaying == 0) {
+                std::puts("    (the decode was over before the read that blocks)");
+            }
+            const auto start = Clock::now();
+            if (restarting) {
+                world.PlayTornello(intro, loop);
+            } else {
+                world.session.DestroyRunObject(world.object, 0);
+                world.object = nullptr;
+            }
+            table.Add(restarting ? restart : destroy, bench::Ms(Clock::now() - start));
+        }
+    }
+    std::printf("  %s pair of %u s, the host's thread (goal: under 1 ms)\n",
+                sources.kind.c_str(), kShortLength);
+    table.Print();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int runs = 5;
     int longRuns = 0;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--runs") == 0) runs = std::atoi(argv[++i]);
+    bool blockedOnly = false;  // --blocked-only: the blocked read's figures alone
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--blocked-only") == 0) blockedOnly = true;
+        else if (i + 1 >= argc) break;
+        else if (std::strcmp(argv[i], "--runs") == 0) runs = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--long-runs") == 0) longRuns = std::atoi(argv[++i]);
     }
     runs = std::max(runs, 5);
@@ -623,6 +680,13 @@ int main(int argc, char** argv) {
                                                music.begin() + 2 * kRate * 2 + shortSamples))};
     music = {};
 
+    if (blockedOnly) {
+        std::printf("A decoder whose reads block, medians of %d runs\n", runs);
+        for (const Sources& sources : shortInputs.pairs) {
+            if (sources.kind == "Ogg") RunBlockedRead(sources, runs);
+        }
+        return 0;
+    }
     std::printf("What the host waits for when the music starts (simulated host, module linked "
                 "in, streaming decoders)\n");
     RunStartTable(shortInputs, runs);
@@ -634,6 +698,11 @@ int main(int argc, char** argv) {
     if (!shortInputs.tagged.empty()) RunOggPreLoad(shortInputs.tagged, runs);
     for (const Sources& sources : shortInputs.pairs) {
         if (sources.kind == "Ogg") RunPreLoadBesideDecode(shortPair, sources, runs);
+    }
+
+    std::printf("\nA decoder whose reads block, medians of %d runs\n", runs);
+    for (const Sources& sources : shortInputs.pairs) {
+        if (sources.kind == "Ogg") RunBlockedRead(sources, runs);
     }
     return 0;
 }
