@@ -73,11 +73,9 @@ extern "C" int32_t TORNELLO_EXPORT_CC HandleRunObject(RunData* runData) {
         // A playback that still needs filling and whose fill is not running
         // (primed by a preload or a restart, or resumed after a park) is
         // filled from this tick on; never while a merge runs.
+        // (A fill asked to stop by a park, and still ending, goes on.)
         const std::shared_ptr<Playback> playback = state.CurrentPlayback();
-        if (playback && playback->GenerationActive() && !playback->FillRunning() &&
-            !state.mergeBusy) {
-            playback->StartFill();
-        }
+        if (playback && playback->GenerationActive() && !state.mergeBusy) playback->StartFill();
         return 0;
     });
 }

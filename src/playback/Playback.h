@@ -163,7 +163,7 @@ private:
     const SampleHandle loop_;
     std::atomic<SampleHandle> merged_{0};
     MergeGeometry geometry_;
-    bool startedWhileDecoding_ = false;
+    std::atomic<bool> startedWhileDecoding_{false};
 
     // The ring lock: the cursors below, the stream's hand-over and the
     // image identities. [fill | host & merge claimed | worker at build]

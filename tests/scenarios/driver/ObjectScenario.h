@@ -26,8 +26,15 @@ protected:
     }
 
     // The object goes before the registry that its workers may still use.
+    // Every object goes, then the application run ends, which waits for
+    // the module's threads: a fill that still ends after its object's stop,
+    // or music kept playing, may use the registry until then.
     void TearDown() override {
         if (object != nullptr) session.DestroyRunObject(object, 0);
+        for (simhost::Session::RunObject* other : session.Objects()) {
+            session.DestroyRunObject(other, 0);
+        }
+        session.EndApp();
         Scenario::TearDown();
     }
 
