@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks that the module's sources depend only downward:
-#   extension -> ogg -> playback -> wav -> bank -> platform -> host -> core, resources
+#   extension -> playback -> ogg -> wav -> bank -> platform -> host -> core, resources
 # A file may include its own folder and any folder of a lower layer, never
 # one of its own layer or above. Conditional compilation (#if, #ifdef,
 # #ifndef) belongs to the two bindings to the outside, host and platform.
@@ -8,7 +8,7 @@
 set -euo pipefail
 
 src=${1:-"$(cd "$(dirname "$0")/.." && pwd)/src"}
-declare -A layer=([extension]=7 [ogg]=6 [playback]=5 [wav]=4 [bank]=3 [platform]=2 [host]=1
+declare -A layer=([extension]=7 [playback]=6 [ogg]=5 [wav]=4 [bank]=3 [platform]=2 [host]=1
                   [core]=0 [resources]=0)
 failures=0
 

@@ -1,6 +1,6 @@
 #include "extension/HandlerTables.h"
 
-#include "ogg/OggActions.h"
+#include "playback/OggActions.h"
 #include "playback/PlaybackActions.h"
 
 namespace tornello {

@@ -1,8 +1,8 @@
-#include "ogg/OggActions.h"
+#include "playback/OggActions.h"
 
 #include "host/ActionParameters.h"
 #include "host/Firewall.h"
-#include "ogg/OggImport.h"
+#include "playback/OggImport.h"
 #include "playback/MergeClaim.h"
 #include "playback/Workers.h"
 

@@ -1,4 +1,4 @@
-#include "ogg/OggImport.h"
+#include "playback/OggImport.h"
 
 #include <cstring>
 #include <string_view>

@@ -1,4 +1,4 @@
 // A feature that includes only layers below it: check-layers accepts this.
 #pragma once
-#include "playback/RunState.h"
+#include "ogg/OggLoopSplit.h"
 #include "core/LittleEndian.h"
