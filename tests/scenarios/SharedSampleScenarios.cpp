@@ -282,6 +282,16 @@ TEST_F(SharedSamples, ARestartWritesNoRingThatThePlayerReads) {
     AwaitWorkers();
     const int32_t merged = Status().mergedSample;
     ASSERT_TRUE(host.player.IsPlaying(merged));
+    // The fill runs to its end first, in lockstep with the clock: the
+    // mixer below moves the clock freely, which a running fill could not
+    // follow, and the restarts start no fill (no tick comes).
+    simhost::Lockstep lockstep(host.player);
+    auto fillGone = [this] { return FillGone(); };
+    for (int tick = 0; tick < 500 && !FillGone(); ++tick) {
+        ASSERT_TRUE(lockstep.Advance(16, merged, fillGone));
+    }
+    ASSERT_TRUE(FillGone());
+    ASSERT_EQ(Status().fillState, tornello::kFillIdle);
     const std::vector<uint8_t> introPcm = StoredPcm(intro);
 
     std::atomic<bool> stop{false};
