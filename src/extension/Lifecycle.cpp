@@ -92,18 +92,22 @@ extern "C" int32_t TORNELLO_EXPORT_CC DestroyRunObject(RunData* runData, int32_t
         const HostView host = HostOf(runData);
         const bool keepPlaying =
             (HostAppOptionFlags(host.application) & kAppOptionKeepPlayingOnDestroy) != 0;
-        const std::shared_ptr<Playback> playback = state->CurrentPlayback();
         const SampleContext context = HostSampleContextOf(host.runHeader);
-        const MusicLife* owner = state->life.get();
-        // Run by the state's music machine under its own lock.
-        const std::function<void()> stop = [playback, owner, context] {
-            if (playback) StopGeneratedSample(context, owner, playback->Merged());
+        const RunState* target = state.get();
+        // Run by the state's music machine under its own lock, which a
+        // worker's play decision also takes: the merged sample is the one
+        // that plays by then, even when a worker's merge has just made it.
+        const std::function<void()> stop = [target, context] {
+            StopGeneratedSample(context, target->life.get(), target->MergedSample());
         };
         // Music that keeps playing through the frame change is filled on by
         // its playback until the ring holds the loop by itself; silent
         // music is stopped at once, and its fill asked to end.
         auto silence = [&] {
-            if (!keepPlaying && playback) playback->RequestStop();
+            if (keepPlaying) return;
+            if (const std::shared_ptr<Playback> playback = state->CurrentPlayback()) {
+                playback->RequestStop();
+            }
         };
 
         if (destroyKind == 1 && runData->isGlobal != 0) {

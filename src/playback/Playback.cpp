@@ -197,9 +197,10 @@ bool Playback::DecodeAndSettle() {
 }
 
 void Playback::Abandon(bool lost) {
-    RemoveMerged();
+    // The status first: whoever sees the sample gone sees why.
     generationActive_ = false;
     fillState_ = lost ? kFillDataLost : kFillIdle;
+    RemoveMerged();
     introShorter_ = 0;
     owed_ = 0;
     if (lost) ReleaseStream();
