@@ -128,6 +128,11 @@ protected:
             EXPECT_TRUE(lockstep.Advance(frameMs, merged, fillGone)) << "at " << done << " ms";
             note();
             if (!host.player.IsPlaying(merged)) {
+                // A fill that decodes goes on between two advances, and may
+                // give the music up right after the last look: its status is
+                // read once it has ended.
+                EXPECT_TRUE(PollUntil(fillGone, std::chrono::seconds(30)));
+                note();
                 rendered.stopped = true;
                 break;
             }
