@@ -1,5 +1,7 @@
 #include "bank/SampleBank.h"
 
+#include "core/ImageHash.h"
+
 #include <cstring>
 #include <map>
 #include <string>
@@ -15,10 +17,19 @@ struct Generated {
 
 // What the module knows of the bank. Guarded by its own mutex, taken after
 // the bank's rule when both are held.
+// A conversion the module stored: the digests of the image it replaced
+// and of the image it stored, and the generation it stored it at.
+struct Conversion {
+    uint64_t from = 0;
+    uint64_t to = 0;
+    ImageGeneration generation = 0;
+};
+
 struct Registry {
     std::mutex mutex;
     std::map<SampleHandle, Generated> generated;
     std::map<SampleHandle, ImageGeneration> generations;
+    std::map<SampleHandle, Conversion> conversions;
 };
 
 // Never destroyed: the module may be unloaded by the last of its own
@@ -196,8 +207,31 @@ SourceReplace ReplaceSourceImage(SampleContext context, SampleHandle handle, con
     }
     HostReplaceSample(context, handle, name, image, length);
     BumpGeneration(TheRegistry(), handle);
-    return HoldsImageOf(context, handle, length) ? SourceReplace::kReplaced
-                                                 : SourceReplace::kChanged;
+    if (!HoldsImageOf(context, handle, length)) return SourceReplace::kChanged;
+    const Conversion conversion{ImageHash(source, sourceLength),
+                                ImageHash(static_cast<const uint8_t*>(image), length),
+                                BankGeneration(handle)};
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    registry.conversions[handle] = conversion;
+    return SourceReplace::kReplaced;
+}
+
+SourceCopy CopySourceAgain(SampleContext context, SampleHandle handle, uint64_t sourceHash) {
+    SourceCopy now;
+    now.copy = CopyStoredImage(context, handle);
+    if (!now.copy) return {};
+    const uint64_t hash = ImageHash(now.copy.bytes.get(), now.copy.length);
+    if (hash == sourceHash) return now;
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    const auto found = registry.conversions.find(handle);
+    if (found == registry.conversions.end() || found->second.from != sourceHash ||
+        found->second.to != hash || found->second.generation != now.copy.generation) {
+        return {};
+    }
+    now.converted = true;
+    return now;
 }
 
 SettledImage SettleSourceImage(SampleContext context, SampleHandle handle, const char16_t* name,

@@ -64,6 +64,18 @@ struct StoredImageCopy {
 };
 StoredImageCopy CopyStoredImage(SampleContext context, SampleHandle handle);
 
+// The source a decode once read, copied again when the decode is due: the
+// very image (its digest is `sourceHash`), or, when the module has since
+// converted that very image in place (another object's merge of the same
+// sample), that conversion, which is what the decode would make. Empty
+// when the bank holds anything else (the game put a sample of its own
+// there).
+struct SourceCopy {
+    StoredImageCopy copy;
+    bool converted = false;  // the copy is the module's conversion of the source
+};
+SourceCopy CopySourceAgain(SampleContext context, SampleHandle handle, uint64_t sourceHash);
+
 // A converted image that was made from a private copy of a source's image
 // (a decode that ran while the source played), put into the bank.
 struct SettledImage {

@@ -11,11 +11,8 @@ PairPcm LocatePairPcm(SampleContext context, SampleHandle intro, SampleHandle lo
                       PairStream* stream, const MergeGeometry& geometry, PairLengths lengths) {
     const bool readLengths = lengths == PairLengths::kRead;
     PairPcm pcm;
-    // A decode's own images are read until the playback lets the stream
-    // go, even once the bank holds the same bytes: they are the playback's,
-    // and nothing the game or another object does to the bank reaches them.
-    pcm.introFromBank = stream == nullptr;
-    pcm.loopFromBank = stream == nullptr;
+    pcm.introFromBank = stream == nullptr || stream->IntroSettled().held;
+    pcm.loopFromBank = stream == nullptr || stream->LoopSettled().held;
     if (pcm.introFromBank) {
         pcm.intro = HostGetSampleData(context, intro);
         if (readLengths) pcm.introLength = StoredLengthNow(context, intro);

@@ -27,8 +27,8 @@ struct PairPcm {
 // a check that the geometry fits them needs them.
 enum class PairLengths { kSkip, kRead };
 
-// [any & bank read] The pair's images: from the bank where `stream` is null, else the
-// stream's own. `geometry` gives the sizes.
+// [any & bank read] The pair's images: from the bank where `stream` is
+// null or has put the source into the bank, else the stream's own. `geometry` gives the sizes.
 PairPcm LocatePairPcm(SampleContext context, SampleHandle intro, SampleHandle loop,
                       PairStream* stream, const MergeGeometry& geometry,
                       PairLengths lengths = PairLengths::kRead);

@@ -63,9 +63,11 @@ bool PairStream::SettleOne(SampleContext context, Source& source) {
     source.settled = SettleSourceImage(context, decode.Handle(), source.name, decode.Image(),
                                        decode.ImageSize(), decode.SourceBytes(),
                                        decode.SourceLength());
-    // The bank holds the image now: what it was made from is not needed
-    // any more. The image itself stays the playback's until it is done.
-    if (source.settled.held) decode.DropSource();
+    // The bank holds the image now, and the fill reads it there.
+    if (source.settled.held) {
+        decode.DropSource();
+        decode.DropImage();
+    }
     return source.settled.held;
 }
 

@@ -185,14 +185,21 @@ bool Playback::DecodeAndSettle() {
     if (stream == nullptr) return true;
     if (!stream->Done()) stream->DecodeMore(DecodeChunk(*stream));
     if (stream->Failed()) return false;
-    if (!stream->Done()) return true;
     const std::lock_guard lock(ring_);
     // A stopped playback stores nothing more in the bank.
     if (StopRequested()) return true;
+    // Each source decoded whole goes into the bank, and the fill reads it
+    // there from now on, as the image that a conversion stored.
     if (!stream->Settle(host_.context)) return false;
-    // Both sources are stored whole: the decode is over, though the fill
-    // reads its own images until it is done.
-    decoding_ = false;
+    if (stream->IntroSettled().held) {
+        introImage_ = stream->IntroSettled().place;
+        introGeneration_ = stream->IntroSettled().generation;
+    }
+    if (stream->LoopSettled().held) {
+        loopImage_ = stream->LoopSettled().place;
+        loopGeneration_ = stream->LoopSettled().generation;
+    }
+    if (stream->Settled()) decoding_ = false;
     return true;
 }
 

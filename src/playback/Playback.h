@@ -4,8 +4,8 @@
 //
 // - the merged sample it fills and the pair's handles;
 // - the decode of a pair that plays while it is decoded (PairStream), whose
-//   private images it reads until the fill is done; a pair decoded whole
-//   first is read from the bank;
+//   own images it reads until each is stored in the bank; a pair decoded
+//   whole first is read from the bank;
 // - the identities of the stored images it reads and writes (their place,
 //   their generation and lengths), checked before every copy;
 // - the ring's geometry and the fill's cursors, and its progress (the
@@ -139,7 +139,6 @@ private:
     PairPcm LocatePcm(PairLengths lengths) const;
     bool SamePlaces(const uint8_t* merged, const PairPcm& pcm) const;
     bool StillTheSameImages(const uint8_t* merged, const PairPcm& pcm) const;
-    bool SettledSourcesStored(bool full) const;
     bool FallenBehind(int32_t advance) const;
     StepResult FillStep(uint8_t* ring, const uint8_t* source, int32_t count, int32_t size,
                         int64_t available);

@@ -113,39 +113,20 @@ bool Playback::SamePlaces(const uint8_t* merged, const PairPcm& pcm) const {
     if (merged == nullptr || merged != mergedImage_) return false;
     if (pcm.introFromBank && (pcm.intro == nullptr || pcm.intro != introImage_)) return false;
     if (pcm.loopFromBank && (pcm.loop == nullptr || pcm.loop != loopImage_)) return false;
-    return SettledSourcesStored(false);
-}
-
-// A source that the decode has stored in the bank is read from the
-// playback's own image still, but it is the game's sample as much as one
-// converted first: when the game (or another object) changes it, the fill
-// ends as data lost, as it would had it read the bank, so that a game sees
-// the same whichever way the music started. `full` also compares the
-// generation and the length.
-bool Playback::SettledSourcesStored(bool full) const {
-    if (stream_ == nullptr) return true;
-    const SampleContext context = host_.context;
-    auto stored = [&](SampleHandle handle, const SettledImage& settled, uint32_t length) {
-        if (!settled.held) return true;
-        if (HostGetSampleData(context, handle) != settled.place) return false;
-        return !full || (BankGeneration(handle) == settled.generation &&
-                         StoredLengthNow(context, handle) == length);
-    };
-    return stored(intro_, stream_->IntroSettled(), stream_->Intro().ImageSize()) &&
-           stored(loop_, stream_->LoopSettled(), stream_->Loop().ImageSize());
+    return true;
 }
 
 // True when the stored images are still the very ones the ring is filled
 // from: the same place, the same generation (no replace by the module, for
 // this object or another that shares a source) and lengths that still
 // hold the recorded PCM. A source still being decoded is read from the
-// playback's own image, which nothing else changes.
+// playback's own image, which nothing else changes; once stored, from the
+// bank, as a source converted first is.
 bool Playback::StillTheSameImages(const uint8_t* merged, const PairPcm& pcm) const {
     if (!SamePlaces(merged, pcm)) return false;
     if (BankGeneration(Merged()) != mergedGeneration_) return false;
     if (pcm.introFromBank && BankGeneration(intro_) != introGeneration_) return false;
     if (pcm.loopFromBank && BankGeneration(loop_) != loopGeneration_) return false;
-    if (!SettledSourcesStored(true)) return false;
     return PairFits(geometry_, StoredLengthNow(host_.context, Merged()), pcm);
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "core/ImageHash.h"
 #include "core/LittleEndian.h"
 #include "platform/RiffWriter.h"
 #include "wav/WavImage.h"
@@ -144,6 +145,7 @@ std::unique_ptr<SourceDecode> SourceDecode::Open(const HostSnapshot& host, Sampl
     // another object stores in the bank meanwhile reaches the decode.
     decode->source_ = CopyStoredImage(host.context, handle);
     if (!decode->source_) return nullptr;
+    decode->sourceHash_ = ImageHash(decode->source_.bytes.get(), decode->source_.length);
     Opened opened;
     if (!decode->OpenSession(opened)) return nullptr;
     decode->format_ = opened.format;
@@ -190,12 +192,22 @@ bool SourceDecode::OpenSession(Opened& opened) {
 void SourceDecode::Suspend() {
     if (Decoded() != 0) return;
     session_.reset();
+    source_ = {};
 }
 
 bool SourceDecode::Resume() {
     if (session_) return true;
-    // The same private bytes through a new decoder: it must answer as the
-    // first one did, or its PCM would not fit the image made for it.
+    if (!source_) {
+        SourceCopy now = CopySourceAgain(host_.context, handle_, sourceHash_);
+        if (now.converted && TakeConversion(now.copy)) return false;
+        if (!now.copy || now.converted) {
+            failed_.store(true, std::memory_order_release);
+            return false;
+        }
+        source_ = std::move(now.copy);
+    }
+    // The same bytes through a new decoder: it must answer as the first
+    // one did, or its PCM would not fit the image made for it.
     Opened opened;
     const bool same = OpenSession(opened) && opened.pcmSize == pcmSize_ &&
                       opened.converting == converting_ &&
@@ -205,6 +217,19 @@ bool SourceDecode::Resume() {
         failed_.store(true, std::memory_order_release);
     }
     return same;
+}
+
+bool SourceDecode::TakeConversion(const StoredImageCopy& converted) {
+    // The module's own conversion of this source is the image this decode
+    // makes, header included: its PCM is taken as it stands.
+    if (!image_ || converted.length != ImageSize() ||
+        std::memcmp(converted.bytes.get(), image_.get(), kImagePcmOffset) != 0) {
+        return false;
+    }
+    std::memcpy(image_.get() + kImagePcmOffset, converted.bytes.get() + kImagePcmOffset, pcmSize_);
+    decoded_.store(pcmSize_, std::memory_order_release);
+    done_.store(true, std::memory_order_release);
+    return true;
 }
 
 SourceDecode::~SourceDecode() = default;

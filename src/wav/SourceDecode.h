@@ -86,10 +86,13 @@ public:
     bool StartImage();
     // Decodes up to `bytes` more, reopening a suspended decoder first.
     void DecodeMore(uint32_t bytes);
-    // Lets go of the decoder before anything is decoded, to hold less
-    // until the decode is due. Its next DecodeMore opens a decoder again on
-    // the same private copy; when that one answers another format or size,
-    // the decode has failed.
+    // Lets go of the decoder and its private copy before anything is
+    // decoded, to hold less until the decode is due; only the copy's digest
+    // is kept. Its next DecodeMore copies the stored image again: the very
+    // bytes first read are decoded as before, and the module's own
+    // conversion of them (another object's merge of the same sample) is
+    // taken as the decode's result. Anything else stored there since, or a
+    // decoder that then answers another format or size, fails the decode.
     void Suspend();
     bool Failed() const { return failed_.load(std::memory_order_acquire); }
     uint32_t Decoded() const { return decoded_.load(std::memory_order_acquire); }
@@ -97,6 +100,8 @@ public:
     const uint8_t* Image() const { return image_.get(); }
     uint32_t ImageSize() const { return pcmSize_ + kImageOverhead; }
     const uint8_t* Pcm() const { return image_.get() + kImagePcmOffset; }
+    // Lets go of the image, once the bank holds it.
+    void DropImage() { image_.reset(); }
 
 private:
     class Session;
@@ -108,12 +113,14 @@ private:
     };
     SourceDecode() = default;
     bool OpenSession(Opened& opened);
+    bool TakeConversion(const StoredImageCopy& converted);
     bool Resume();
     uint32_t Read(uint8_t* into, uint32_t bytes);
 
     HostSnapshot host_;
     SampleHandle handle_ = 0;
     StoredImageCopy source_;  // what the decoder reads, until the bank holds its result
+    uint64_t sourceHash_ = 0;  // the digest of the image first read
     std::unique_ptr<Session> session_;
     HostFormatRecord format_{};
     bool converting_ = false;
