@@ -145,7 +145,6 @@ std::unique_ptr<SourceDecode> SourceDecode::Open(const HostSnapshot& host, Sampl
     // another object stores in the bank meanwhile reaches the decode.
     decode->source_ = CopyStoredImage(host.context, handle);
     if (!decode->source_) return nullptr;
-    decode->sourceHash_ = ImageHash(decode->source_.bytes.get(), decode->source_.length);
     Opened opened;
     if (!decode->OpenSession(opened)) return nullptr;
     decode->format_ = opened.format;
@@ -190,8 +189,9 @@ bool SourceDecode::OpenSession(Opened& opened) {
 }
 
 void SourceDecode::Suspend() {
-    if (Decoded() != 0) return;
+    if (Decoded() != 0 || !source_) return;
     session_.reset();
+    sourceHash_ = ImageHash(source_.bytes.get(), source_.length);
     source_ = {};
 }
 

@@ -120,7 +120,7 @@ private:
     HostSnapshot host_;
     SampleHandle handle_ = 0;
     StoredImageCopy source_;  // what the decoder reads, until the bank holds its result
-    uint64_t sourceHash_ = 0;  // the digest of the image first read
+    uint64_t sourceHash_ = 0;  // the digest of the image first read, once suspended
     std::unique_ptr<Session> session_;
     HostFormatRecord format_{};
     bool converting_ = false;
