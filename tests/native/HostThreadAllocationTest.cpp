@@ -108,11 +108,9 @@ TEST_P(HostThreadAllocation, TheSamePairRestartAllocatesNothing) {
     AwaitWorkers();
     const int32_t merged = Status().mergedSample;
     ASSERT_GT(merged, 0);
-    // The ring as the bank holds it now, and its bytes set to a mark.
+    // The ring as the bank holds it now. It is not marked: the fill goes on
+    // through the restarts and writes it meanwhile.
     auto ring = [&] { return host.bank.Data(merged) + Status().mergedDataOffset; };
-    auto markRing = [&] {
-        std::memset(ring(), 0x55, static_cast<size_t>(Status().mergedDataSize));
-    };
 
     // The fill runs (a whole cycle, in lockstep with the clock), as when the
     // game restarts the music it plays.
@@ -122,7 +120,6 @@ TEST_P(HostThreadAllocation, TheSamePairRestartAllocatesNothing) {
     ASSERT_TRUE(lockstep.Advance(0, merged, [this] { return Status().fillRunning == 0; }));
     ASSERT_TRUE(testsupport::WaitUntil([this] { return Status().decodingWhilePlaying == 0; },
                                        std::chrono::minutes(1)));
-    markRing();
 
     tornello::RunState& state = *object->State();
     const tornello::HostSnapshot snapshot = tornello::TakeHostSnapshot(object->Data()->Host());
@@ -142,7 +139,6 @@ TEST_P(HostThreadAllocation, TheSamePairRestartAllocatesNothing) {
     host.player.Play({merged, 0, 16, 0, 1});
     tCounting = false;
     const size_t hostsOwn = tAllocations;
-    markRing();
     const uint32_t ticket = state.life->Ticket();
     tCounting = true;
     tAllocations = 0;
