@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "simhost/SimDecoder.h"
+#include "simhost/WrappedDecoder.h"
 #include "simhost/SoundFormatRegistry.h"
 #include "tests/scenarios/driver/World.h"
 
@@ -28,50 +28,21 @@ struct ReadPoint {
 
 using BeforeRead = std::function<void(const ReadPoint&)>;
 
-class HeldDecoder final : public simhost::SimDecoder {
+class HeldDecoder final : public simhost::WrappedDecoder {
 public:
-    HeldDecoder(simhost::SimDecoder* inner, BeforeRead beforeRead)
-        : inner_(inner), beforeRead_(std::move(beforeRead)) {}
-
-    void Release() override {
-        inner_->Release();
-        delete this;
-    }
-    int32_t Open(tornello::HostMemStream* stream) override {
-        const int32_t result = inner_->Open(stream);
-        point_.sourceBytes = inner_->GetDataSize();
-        Mirror();
-        return result;
-    }
-    void Close() override { inner_->Close(); }
-    uint32_t GetDataSize() override { return inner_->GetDataSize(); }
-    void SetPosition(uint32_t position) override { inner_->SetPosition(position); }
-    int32_t Read(void* buffer, uint32_t size, uint32_t* bytesRead) override {
-        beforeRead_(point_);
-        return Counted(inner_->Read(buffer, size, bytesRead), bytesRead);
-    }
-    void SetOutputFormat(const tornello::HostFormatRecord* format) override {
-        inner_->SetOutputFormat(format);
-        Mirror();
-    }
-    int32_t ReadConverted(void* buffer, uint32_t size, uint32_t* bytesRead) override {
-        beforeRead_(point_);
-        return Counted(inner_->ReadConverted(buffer, size, bytesRead), bytesRead);
-    }
+    HeldDecoder(simhost::SimDecoder* inner, scenarios::BeforeRead beforeRead)
+        : WrappedDecoder(inner), beforeRead_(std::move(beforeRead)) {}
 
 private:
-    ~HeldDecoder() = default;
-    int32_t Counted(int32_t result, const uint32_t* bytesRead) {
-        if (bytesRead != nullptr) point_.delivered += *bytesRead;
-        return result;
-    }
-    void Mirror() {
-        outputFormat = inner_->outputFormat;
-        streamFormat = inner_->streamFormat;
+    ~HeldDecoder() override = default;
+    void Opened() override { point_.sourceBytes = Inner().GetDataSize(); }
+    uint32_t BeforeRead(uint32_t size) override {
+        point_.delivered = Delivered();
+        beforeRead_(point_);
+        return size;
     }
 
-    simhost::SimDecoder* inner_;
-    BeforeRead beforeRead_;
+    scenarios::BeforeRead beforeRead_;
     ReadPoint point_;
 };
 
