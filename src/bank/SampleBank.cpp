@@ -197,6 +197,14 @@ bool StoresBytes(SampleContext context, SampleHandle handle, const void* bytes, 
 SourceReplace ReplaceSourceImage(SampleContext context, SampleHandle handle, const char16_t* name,
                                  const void* image, uint32_t length, const uint8_t* source,
                                  uint32_t sourceLength) {
+    // The digests that record the conversion are taken from the module's
+    // own buffers before the exclusive rule, which holds every fill's
+    // copies back while it is held.
+    Conversion conversion;
+    if (source != nullptr) {
+        conversion.from = ImageHash(source, sourceLength);
+        conversion.to = ImageHash(static_cast<const uint8_t*>(image), length);
+    }
     const std::unique_lock writing(BankRule());
     if (StoresBytes(context, handle, image, length)) return SourceReplace::kAlreadyStored;
     // Still the source that was read: the very bytes. A sample the game
@@ -208,9 +216,7 @@ SourceReplace ReplaceSourceImage(SampleContext context, SampleHandle handle, con
     HostReplaceSample(context, handle, name, image, length);
     BumpGeneration(TheRegistry(), handle);
     if (!HoldsImageOf(context, handle, length)) return SourceReplace::kChanged;
-    const Conversion conversion{ImageHash(source, sourceLength),
-                                ImageHash(static_cast<const uint8_t*>(image), length),
-                                BankGeneration(handle)};
+    conversion.generation = BankGeneration(handle);
     Registry& registry = TheRegistry();
     std::lock_guard lock(registry.mutex);
     registry.conversions[handle] = conversion;
