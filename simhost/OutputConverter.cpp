@@ -24,14 +24,16 @@ uint64_t OutputConverter::OutputFrames(uint64_t inFrames, uint32_t inRate, uint3
 }
 
 OutputConverter::OutputConverter(Source source, uint16_t inChannels, uint32_t inRate,
-                                 uint16_t outChannels, uint32_t outRate, uint64_t outFrames)
-    : source_(std::move(source)),
+                                 uint16_t outChannels, uint32_t outRate, uint64_t outFrames,
+                                 size_t chunkFrames)
+    : chunkFrames_(chunkFrames),
+      source_(std::move(source)),
       inChannels_(inChannels),
       outChannels_(outChannels),
       framesLeft_(outFrames),
-      input_(kChunkFrames * inChannels),
-      mixed_(kChunkFrames * outChannels),
-      output_(kChunkFrames * outChannels) {
+      input_(chunkFrames_ * inChannels),
+      mixed_(chunkFrames_ * outChannels),
+      output_(chunkFrames_ * outChannels) {
     if (inChannels_ == 0 || outChannels_ == 0 || inRate == 0 || outRate == 0) {
         ready_ = false;
         return;
@@ -42,7 +44,7 @@ OutputConverter::OutputConverter(Source source, uint16_t inChannels, uint32_t in
     io.flags |= SOXR_NO_DITHER;
     const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
     resampler_ = soxr_create(inRate, outRate, outChannels_, &error, &io, &quality, nullptr);
-    if (error == nullptr) error = soxr_set_input_fn(resampler_, SoxrInput, this, kChunkFrames);
+    if (error == nullptr) error = soxr_set_input_fn(resampler_, SoxrInput, this, chunkFrames_);
     ready_ = error == nullptr;
 }
 
@@ -51,14 +53,14 @@ OutputConverter::~OutputConverter() { soxr_delete(resampler_); }
 size_t OutputConverter::SoxrInput(void* self, const void** data, size_t requested) {
     auto* converter = static_cast<OutputConverter*>(self);
     *data = converter->mixed_.data();
-    (void)requested;  // never above kChunkFrames, the chunk PullMixed reads
+    (void)requested;  // never above the chunk PullMixed reads
     return converter->PullMixed();
 }
 
 size_t OutputConverter::PullMixed() {
     size_t frames = 0;
-    while (frames < kChunkFrames) {
-        const size_t got = source_(input_.data() + frames * inChannels_, kChunkFrames - frames);
+    while (frames < chunkFrames_) {
+        const size_t got = source_(input_.data() + frames * inChannels_, chunkFrames_ - frames);
         if (got == 0) break;
         frames += got;
     }
@@ -80,7 +82,7 @@ bool OutputConverter::Produce() {
     if (!ready_ || framesLeft_ == 0) return false;
     size_t frames = 0;
     if (resampler_ != nullptr) {
-        frames = soxr_output(resampler_, output_.data(), kChunkFrames);
+        frames = soxr_output(resampler_, output_.data(), chunkFrames_);
     } else {
         frames = PullMixed();
         for (size_t i = 0; i < frames * outChannels_; ++i) output_[i] = ToInt16(mixed_[i]);

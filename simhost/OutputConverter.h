@@ -8,9 +8,10 @@
 // Samples are rounded to nearest and clipped to 16 bits.
 //
 // The output does not depend on how it is read: the source is taken in
-// full chunks of kChunkFrames (however many frames each call of the source
-// gives) and libsoxr is asked for blocks of kChunkFrames, kept until the
-// caller has taken them, so reads of any sizes see the bytes of one read.
+// full chunks (kChunkFrames unless asked otherwise, however many frames each
+// call of the source gives) and libsoxr is asked for blocks of that size,
+// kept until the caller has taken them, so reads of any sizes see the bytes
+// of one read.
 #pragma once
 
 #include <cstddef>
@@ -27,9 +28,12 @@ public:
     // Reads up to `frames` interleaved float frames; returns the count, 0 at the end.
     using Source = std::function<size_t(float* frames, size_t count)>;
 
-    // Delivers at most `outFrames` frames (see OutputFrames).
+    static constexpr size_t kChunkFrames = 4096;
+
+    // Delivers at most `outFrames` frames (see OutputFrames), taking the
+    // source in chunks of `chunkFrames`.
     OutputConverter(Source source, uint16_t inChannels, uint32_t inRate, uint16_t outChannels,
-                    uint32_t outRate, uint64_t outFrames);
+                    uint32_t outRate, uint64_t outFrames, size_t chunkFrames = kChunkFrames);
     ~OutputConverter();
     OutputConverter(const OutputConverter&) = delete;
     OutputConverter& operator=(const OutputConverter&) = delete;
@@ -44,7 +48,6 @@ public:
     static uint64_t OutputFrames(uint64_t inFrames, uint32_t inRate, uint32_t outRate);
 
 private:
-    static constexpr size_t kChunkFrames = 4096;
     static size_t SoxrInput(void* self, const void** data, size_t requested);
 
     // Reads and mixes kChunkFrames frames into mixed_, fewer only at the
@@ -53,6 +56,7 @@ private:
     // Refills pending_ with the next chunk of output; false at the end.
     bool Produce();
 
+    size_t chunkFrames_;
     Source source_;
     uint16_t inChannels_;
     uint16_t outChannels_;

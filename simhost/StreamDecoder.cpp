@@ -13,7 +13,15 @@ namespace simhost {
 
 std::atomic<int> StreamDecoder::live_{0};
 
-StreamDecoder::StreamDecoder(DecodeMode mode, DecodeReads reads) : mode_(mode), reads_(reads) {
+namespace {
+std::atomic<DecodeConverter> converterSetting{DecodeConverter::kCarried};
+}  // namespace
+
+void SetDecodeConverter(DecodeConverter converter) { converterSetting.store(converter); }
+DecodeConverter CurrentDecodeConverter() { return converterSetting.load(); }
+
+StreamDecoder::StreamDecoder(DecodeMode mode, DecodeReads reads)
+    : mode_(mode), reads_(reads), converterKind_(CurrentDecodeConverter()) {
     ++live_;
 }
 
@@ -60,6 +68,7 @@ bool StreamDecoder::DecodeWhole() {
 
 void StreamDecoder::Close() {
     converter_.reset();
+    converted_ = 0;
     if (sourceOpen_) CloseSource();
     sourceOpen_ = false;
     sourceRead_ = false;
@@ -89,6 +98,7 @@ uint32_t StreamDecoder::GetDataSize() {
 
 void StreamDecoder::SetPosition(uint32_t) {
     converter_.reset();
+    converted_ = 0;
     pcmRead_ = 0;
     if (mode_ == DecodeMode::kStreaming) {
         pcmEnd_ = 0;
@@ -161,6 +171,7 @@ void StreamDecoder::SetOutputFormat(const tornello::HostFormatRecord* format) {
     if (format == nullptr) return;
     outputFormat = *format;
     converter_.reset();
+    converted_ = 0;
 }
 
 int32_t StreamDecoder::ReadConverted(void* buffer, uint32_t size, uint32_t* bytesRead) {
@@ -174,18 +185,27 @@ int32_t StreamDecoder::ReadConverted(void* buffer, uint32_t size, uint32_t* byte
                           streamFormat.blockAlign == inChannels * (inBits / 8);
     if (open_ && readable && buffer != nullptr) {
         try {
+            const uint32_t frameBytes = outputFormat.channels * 2u;
+            if (converterKind_ == DecodeConverter::kFresh) converter_.reset();
             if (!converter_) {
                 const uint32_t inRate = streamFormat.sampleRate;
                 const uint16_t outChannels = outputFormat.channels;
                 const uint32_t outRate = outputFormat.sampleRate;
                 const uint64_t frames = OutputConverter::OutputFrames(frames_, inRate, outRate);
+                const uint64_t left = frames - std::min(frames, converted_ / frameBytes);
+                // A fresh converter takes its input in chunks of its own
+                // (a prime number of frames, which no reader's size divides):
+                // what it takes in beyond the read that made it is lost.
+                const size_t chunk = converterKind_ == DecodeConverter::kFresh
+                                         ? kFreshChunkFrames
+                                         : OutputConverter::kChunkFrames;
                 converter_ = std::make_unique<OutputConverter>(
                     [this](float* out, size_t count) { return PullFloats(out, count); },
-                    inChannels, inRate, outChannels, outRate, frames);
+                    inChannels, inRate, outChannels, outRate, left, chunk);
             }
-            const uint32_t frameBytes = outputFormat.channels * 2u;
             const uint32_t allowed = ReadAllowance(reads_, size, frameBytes);
             if (converter_->Ready()) done = converter_->Read(static_cast<uint8_t*>(buffer), allowed);
+            converted_ += done;
         } catch (...) {
         }
     }

@@ -13,7 +13,9 @@
 // byte sequence, whether it was decoded at Open or is decoded chunk by
 // chunk, and the converter takes it in fixed chunks whatever the caller
 // asks for. Short reads only cut each read down before it is served, so
-// they deliver that same sequence too, in more reads.
+// they deliver that same sequence too, in more reads. A fresh converter
+// (DecodeConverter) is the exception: its converting reads deliver the
+// exact conversion only when one read asks for all of it.
 // SetPosition rewinds to the start (the module only ever asks for 0).
 //
 // The module calls these across the host boundary, so none of them throws.
@@ -26,6 +28,7 @@
 #include <memory>
 #include <vector>
 
+#include "simhost/DecodeConverter.h"
 #include "simhost/DecodeMode.h"
 #include "simhost/DecodeReads.h"
 #include "simhost/MemoryStream.h"
@@ -51,6 +54,10 @@ public:
     void SetOutputFormat(const tornello::HostFormatRecord* format) final;
     int32_t ReadConverted(void* buffer, uint32_t size, uint32_t* bytesRead) final;
 
+    // Makes the converter keep or drop its state between converting reads,
+    // in place of the process's setting.
+    void UseConverter(DecodeConverter converter) { converterKind_ = converter; }
+
     // Decoders created and not yet released, over all threads: tests check
     // that every one was released.
     static int Live();
@@ -59,6 +66,8 @@ public:
     // caller (the converting read holds a few chunks of OutputConverter's
     // own besides).
     static constexpr uint32_t kChunkBytes = 16384;
+    // The chunk in frames that a fresh converter takes its input in.
+    static constexpr size_t kFreshChunkFrames = 4093;
 
 protected:
     StreamDecoder(DecodeMode mode, DecodeReads reads);
@@ -93,6 +102,8 @@ private:
 
     const DecodeMode mode_;
     const DecodeReads reads_;
+    DecodeConverter converterKind_;
+    uint64_t converted_ = 0;  // bytes the converting reads delivered since the start
     bool open_ = false;
     bool sourceOpen_ = false;
     bool sourceRead_ = false;  // read from since it was opened or rewound

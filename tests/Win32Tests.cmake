@@ -107,6 +107,17 @@ foreach(suite IN LISTS WIN32_SCENARIO_SUITES)
     PASS_REGULAR_EXPRESSION "test host: [1-9][0-9]* ran, 0 failed")
 endforeach()
 
+# And with a converter that starts afresh at every converting read.
+foreach(suite IN LISTS WIN32_SCENARIO_SUITES)
+  add_test(NAME win32.fresh-converter.${suite}
+           COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh $<TARGET_FILE:scenarios_win32>
+                   --gtest_filter=${suite}.*:*/${suite}.*
+           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(win32.fresh-converter.${suite} PROPERTIES FIXTURES_REQUIRED wine
+    ENVIRONMENT "${WINE_ENV};TORNELLO_DECODE_CONVERTER=${FRESH_DECODE_CONVERTER}"
+    PASS_REGULAR_EXPRESSION "test host: [1-9][0-9]* ran, 0 failed")
+endforeach()
+
 add_test(NAME dll_interface COMMAND ${CMAKE_SOURCE_DIR}/cmake/check-dll-interface.sh
   i686-w64-mingw32-objdump $<TARGET_FILE:Tornello> ${CMAKE_SOURCE_DIR}/src/resources/Tornello.def)
 

@@ -344,7 +344,8 @@ int Render(const PlayOptions& options) {
                     ? "start: played from the first decoded moment; the rest was decoded while "
                       "it played\n"
                     : "start: both sources were decoded whole before it played (their decoders "
-                      "announce no size, they are one sample, or their formats differ)\n");
+                      "announce no size, they are one sample, their formats differ, or a source's "
+                      "PCM must be converted, which the host's converter does in one read)\n");
     report.Set("startedWhileDecoding", result.startedWhileDecoding);
     if (result.heard.empty()) throw ToolError("nothing was heard on channel " +
                                               std::to_string(options.channel));

@@ -145,7 +145,9 @@ case $4 in
     sox -q -n -r 22050 -c 1 -b 16 "$dir/loop.wav" synth 0.5 sine 700 gain -6 || exit 1
     run 0 --intro "$dir/intro.wav" --loop "$dir/loop.wav" --out "$dir/heard.wav"
     says "input: intro 48000 Hz 2 ch 16-bit (WAV), loop 22050 Hz 1 ch 16-bit (WAV)"
-    says "heard: 44100 Hz 1 ch 16-bit; intro downmixed from 2 ch, resampled from 48000 Hz by the host's WAV decoder, loop resampled from 22050 Hz by the host's WAV decoder"
+    # A pair of two formats is heard in the richer: the larger channel
+    # count and the higher rate.
+    says "heard: 48000 Hz 2 ch 16-bit; intro as it was, loop spread from 1 ch, resampled from 22050 Hz by the host's WAV decoder"
     ;;
   # Tags the module reads, and near-misses it ignores.
   tags)

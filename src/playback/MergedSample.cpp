@@ -53,12 +53,13 @@ bool StoredFormat(SampleContext context, SampleHandle handle, WavFormat& format)
 
 // The merge copies bytes: intro and loop must hold PCM of one format, or
 // the listener hears one format's bytes played as the other's. Sources of
-// different formats (an Ogg or MP3 source keeps its decoder's format) are
-// both converted once more, as the WAV images they now are, which brings
-// them to 16-bit mono 44100 Hz. Pairs of one format are left as they are.
-// False when the formats still differ (no decoder could convert them).
-// Images without a readable format are left to the later steps, which fail
-// on them.
+// different formats (an Ogg or MP3 source keeps its decoder's format, a WAV
+// source its own channels and rate) are both converted once more, as the
+// WAV images they now are, to the richer of the two: 16-bit PCM with the
+// larger channel count and the higher rate, so that neither loses what it
+// holds. Pairs of one format are left as they are. False when the formats
+// still differ (no decoder could convert them). Images without a readable
+// format are left to the later steps, which fail on them.
 bool BringToOneFormat(const HostSnapshot& host, SampleHandle intro, const char16_t* introName,
                       SampleHandle loop, const char16_t* loopName) {
     const SampleContext context = host.context;
@@ -68,8 +69,10 @@ bool BringToOneFormat(const HostSnapshot& host, SampleHandle intro, const char16
         SamePcmFormat(introFormat, loopFormat)) {
         return true;
     }
-    ConvertSampleToWav(host, intro, introName);
-    ConvertSampleToWav(host, loop, loopName);
+    const PcmShape richer{std::max(introFormat.channels, loopFormat.channels),
+                          std::max(introFormat.sampleRate, loopFormat.sampleRate)};
+    ConvertSampleToWav(host, intro, introName, richer);
+    ConvertSampleToWav(host, loop, loopName, richer);
     return StoredFormat(context, intro, introFormat) && StoredFormat(context, loop, loopFormat) &&
            SamePcmFormat(introFormat, loopFormat);
 }

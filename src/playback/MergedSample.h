@@ -31,7 +31,8 @@
 //   nothing, and PlayTornello merges that pair afresh on a worker.
 // - The fill counts the play position at the merged sample's own byte rate,
 //   read from its format chunk when it is built. An intro and a loop of two
-//   formats are both converted again to 16-bit mono 44100 Hz first.
+//   formats are both converted again first, to 16-bit PCM with the larger
+//   channel count and the higher rate of the two.
 #pragma once
 
 #include <cstdint>

@@ -5,11 +5,12 @@
 
 namespace tornello {
 
-Conversion ConvertSample(const HostSnapshot& host, SampleHandle handle, const char16_t* name) {
+Conversion ConvertSample(const HostSnapshot& host, SampleHandle handle, const char16_t* name,
+                         std::optional<PcmShape> wavShape) {
     // The decoder reads a private copy of the stored image, so no rule of
     // the bank is held while it decodes and no other object's replace of
     // that sample can pull the bytes from under it.
-    const std::unique_ptr<SourceDecode> decode = SourceDecode::Open(host, handle);
+    const std::unique_ptr<SourceDecode> decode = SourceDecode::Open(host, handle, wavShape);
     if (!decode) return Conversion::kUnchanged;
     const ConvertedImage converted = decode->DecodeWhole();
     if (!converted.bytes) return Conversion::kUnchanged;
@@ -28,8 +29,9 @@ Conversion ConvertSample(const HostSnapshot& host, SampleHandle handle, const ch
     return Conversion::kSourceChanged;
 }
 
-bool ConvertSampleToWav(const HostSnapshot& host, SampleHandle handle, const char16_t* name) {
-    return ConvertSample(host, handle, name) == Conversion::kReplaced;
+bool ConvertSampleToWav(const HostSnapshot& host, SampleHandle handle, const char16_t* name,
+                        std::optional<PcmShape> wavShape) {
+    return ConvertSample(host, handle, name, wavShape) == Conversion::kReplaced;
 }
 
 }  // namespace tornello

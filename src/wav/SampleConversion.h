@@ -2,15 +2,19 @@
 // of layout B, through the host's own decoders.
 #pragma once
 
+#include <optional>
+
 #include "host/HostSnapshot.h"
+#include "wav/SourceDecode.h"
 
 namespace tornello {
 
 // Decodes the stored image of `handle` (WAV, Ogg or MP3, told by its first
 // bytes) with the host decoder registered under its type name, and
 // replaces the sample, under the same handle and `name`, with a RIFF WAVE
-// image of the decoded PCM. WAV sources are brought to PCM 44100 Hz mono
-// 16-bit; Ogg and MP3 keep the decoder's format. Returns true when the
+// image of the decoded PCM. WAV sources are brought to 16-bit PCM at their
+// own channel count and rate (a 16-bit PCM WAV keeps its PCM), or in
+// `wavShape` when one is given; Ogg and MP3 keep the decoder's format. Returns true when the
 // sample was replaced; false leaves it as it was: an unknown type, no
 // usable registry entry, a sample the host cannot describe, nothing
 // decoded, or memory or a write that failed. An image that would come out
@@ -19,12 +23,14 @@ namespace tornello {
 //
 // Runs on whichever thread builds a merged sample; the replacement holds
 // the module-wide lock of stored images exclusively.
-bool ConvertSampleToWav(const HostSnapshot& host, SampleHandle handle, const char16_t* name);
+bool ConvertSampleToWav(const HostSnapshot& host, SampleHandle handle, const char16_t* name,
+                        std::optional<PcmShape> wavShape = std::nullopt);
 
 // The same, telling apart a sample that the game replaced with one of its
 // own while it was being decoded (left alone): a merge must not go on with
 // a sample that is not the one it was given.
 enum class Conversion { kReplaced, kUnchanged, kSourceChanged };
-Conversion ConvertSample(const HostSnapshot& host, SampleHandle handle, const char16_t* name);
+Conversion ConvertSample(const HostSnapshot& host, SampleHandle handle, const char16_t* name,
+                         std::optional<PcmShape> wavShape = std::nullopt);
 
 }  // namespace tornello

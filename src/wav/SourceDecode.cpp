@@ -16,8 +16,6 @@ namespace {
 constexpr int kTypeWav = 0;
 constexpr const char16_t* kTypeNames[] = {u"wav", u"ogg", u"mp3"};
 
-// What a WAV source is brought to: the byte rate the fill counts with.
-constexpr HostFormatRecord kWavTarget{1, 1, 44100, 88200, 2, 16, 0};
 
 bool StartsWith(const uint8_t* image, uint32_t length, const char* prefix) {
     const size_t count = std::strlen(prefix);
@@ -72,6 +70,11 @@ FormatBytes EncodeFormat(const HostFormatRecord& format) {
 }
 
 }  // namespace
+
+HostFormatRecord Pcm16Format(uint16_t channels, uint32_t sampleRate) {
+    const uint16_t blockAlign = static_cast<uint16_t>(channels * 2u);
+    return {1, channels, sampleRate, sampleRate * blockAlign, blockAlign, 16, 0};
+}
 
 bool SamePcmLayout(const HostFormatRecord& a, const HostFormatRecord& b) {
     return a.formatTag == b.formatTag && a.channels == b.channels &&
@@ -137,10 +140,12 @@ bool WriteImageHeader(uint8_t* image, uint32_t imageSize, const HostFormatRecord
     return true;
 }
 
-std::unique_ptr<SourceDecode> SourceDecode::Open(const HostSnapshot& host, SampleHandle handle) {
+std::unique_ptr<SourceDecode> SourceDecode::Open(const HostSnapshot& host, SampleHandle handle,
+                                                 std::optional<PcmShape> wavShape) {
     std::unique_ptr<SourceDecode> decode(new SourceDecode());
     decode->host_ = host;
     decode->handle_ = handle;
+    decode->wavShape_ = wavShape;
     // The decoder only ever reads this private copy, so nothing the game or
     // another object stores in the bank meanwhile reaches the decode.
     decode->source_ = CopyStoredImage(host.context, handle);
@@ -169,11 +174,18 @@ bool SourceDecode::OpenSession(Opened& opened) {
     const uint32_t sizeBefore = reader.GetDataSize();
     // The converting read is used whenever the decoder has to change the
     // PCM, not only when the byte count changes: some sources keep their
-    // byte count (22050 Hz stereo, 88200 Hz 8-bit mono, 11025 Hz stereo
-    // float), and their PCM must not end up under a 44100 Hz mono header.
+    // byte count (8-bit stereo brought to 16-bit mono, say), and their PCM
+    // must not end up under a header that describes other PCM.
     opened.converting = false;
     if (type == kTypeWav) {
-        reader.SetOutputFormat(&kWavTarget);
+        // 16-bit PCM at the source's own channel count and rate, unless the
+        // caller asks for another shape (a pair brought to one format): the
+        // merge copies 16-bit PCM byte for byte, and nothing else needs
+        // the music changed.
+        const PcmShape shape = wavShape_.value_or(
+            PcmShape{opened.format.channels, opened.format.sampleRate});
+        const HostFormatRecord target = Pcm16Format(shape.channels, shape.sampleRate);
+        reader.SetOutputFormat(&target);
         const HostFormatRecord streamFormat = opened.format;
         opened.format = reader.outputFormat;
         opened.converting = !SamePcmLayout(streamFormat, opened.format);
@@ -249,7 +261,11 @@ ConvertedImage SourceDecode::DecodeWhole() {
     if (!pcm) return {};
     // A decoder may deliver less than a read asks for: it is read until it
     // has delivered all it announced. One that delivers nothing has ended,
-    // and the rest of the PCM stays zero.
+    // and the rest of the PCM stays zero. Converted PCM is asked for in one
+    // read of the whole size: a converter need not carry its state from
+    // one read to the next (a resampler that starts afresh would put a
+    // seam at every read), so a second read is only for what the first
+    // did not deliver.
     uint32_t decoded = 0;
     while (decoded < pcmSize_) {
         const uint32_t count = pcmSize_ - decoded;
@@ -266,6 +282,7 @@ ConvertedImage SourceDecode::DecodeWhole() {
 }
 
 bool SourceDecode::StartImage() {
+    if (converting_) return false;
     image_ = AllocateZeroed(ImageSize());
     if (!image_) return false;
     if (!WriteImageHeader(image_.get(), ImageSize(), format_, pcmSize_)) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "bank/SampleBank.h"
 #include "host/HostSnapshot.h"
@@ -35,6 +36,15 @@ struct ConvertedImage {
     uint32_t size = 0;
 };
 
+// The channel count and rate that a WAV source is brought to, as 16-bit PCM.
+struct PcmShape {
+    uint16_t channels = 0;
+    uint32_t sampleRate = 0;
+};
+
+// The format record of 16-bit PCM of that many channels at that rate.
+HostFormatRecord Pcm16Format(uint16_t channels, uint32_t sampleRate);
+
 // True when two format records describe PCM whose bytes mean the same: the
 // same encoding, channels, frame rate and sample width.
 bool SamePcmLayout(const HostFormatRecord& a, const HostFormatRecord& b);
@@ -55,16 +65,23 @@ public:
     // Opens the host decoder registered under the type of the sample's
     // image (WAV, Ogg or MP3, told by its first bytes) on a private copy of
     // that image, and sets the output format as the conversion does: a WAV
-    // source is brought to PCM 44100 Hz mono 16-bit, Ogg and MP3 keep the
-    // decoder's format. Null when the sample cannot be converted: an unknown
-    // type, no usable registry entry, no image, or no PCM announced.
-    static std::unique_ptr<SourceDecode> Open(const HostSnapshot& host, SampleHandle handle);
+    // source is brought to 16-bit PCM, at its own channel count and rate or
+    // in `wavShape` when one is given; Ogg and MP3 keep the decoder's
+    // format. Null when the sample cannot be converted: an unknown type, no
+    // usable registry entry, no image, or no PCM announced.
+    static std::unique_ptr<SourceDecode> Open(const HostSnapshot& host, SampleHandle handle,
+                                              std::optional<PcmShape> wavShape = std::nullopt);
     ~SourceDecode();
     SourceDecode(const SourceDecode&) = delete;
     SourceDecode& operator=(const SourceDecode&) = delete;
 
     SampleHandle Handle() const { return handle_; }
     const HostFormatRecord& Format() const { return format_; }
+    // Whether the PCM is read through the decoder's converter (a WAV
+    // source whose stored PCM is not already the format it is brought to).
+    // Converted PCM is only ever read whole, in one read: a converter may
+    // start afresh at every read.
+    bool Converting() const { return converting_; }
     // The PCM bytes the decoder announces, which the image holds.
     uint32_t PcmSize() const { return pcmSize_; }
     // The private copy of the stored image that the decoder reads, as the
@@ -79,8 +96,9 @@ public:
     // image; empty when memory or the write fails.
     ConvertedImage DecodeWhole();
 
-    // Chunk by chunk: StartImage makes the image (header written, PCM
-    // zero), DecodeMore reads up to `bytes` more into it. Decoded() counts
+    // Chunk by chunk, for a decode that does not convert: StartImage makes
+    // the image (header written, PCM zero), DecodeMore reads up to `bytes`
+    // more into it. Decoded() counts
     // the PCM bytes in place; Done() once the decoder has delivered all it
     // announced, or ended before (the rest stays zero).
     bool StartImage();
@@ -119,6 +137,7 @@ private:
 
     HostSnapshot host_;
     SampleHandle handle_ = 0;
+    std::optional<PcmShape> wavShape_;
     StoredImageCopy source_;  // what the decoder reads, until the bank holds its result
     uint64_t sourceHash_ = 0;  // the digest of the image first read, once suspended
     std::unique_ptr<Session> session_;

@@ -83,44 +83,43 @@ protected:
     simhost::Session::RunObject* object = nullptr;
 };
 
-TEST_F(Conversion, StereoWavAt44100BecomesItsMonoDownmix) {
-    // Left a sine, right another tone; sums of both parities.
-    const uint32_t frames = 2000;
-    std::vector<int16_t> stereo;
-    for (uint32_t f = 0; f < frames; ++f) {
-        stereo.push_back(static_cast<int16_t>(std::lround(
-            20000 * std::sin(2 * std::numbers::pi * 441 * f / 44100))));
-        stereo.push_back(static_cast<int16_t>(static_cast<int32_t>(f * 37 % 20001) - 10000));
-    }
-    const int32_t handle = Add(PcmWav(2, 44100, stereo));
-    PreLoadAsIntro(handle);
+TEST_F(Conversion, A16BitPcmWavKeepsItsPcmChannelsAndRate) {
+    const struct {
+        uint16_t channels;
+        uint32_t rate;
+    } cases[] = {{2, 44100}, {2, 48000}, {1, 22050}, {6, 96000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.channels << " ch, " << c.rate << " Hz");
+        // Every channel a sequence of its own, so that a remix would show.
+        std::vector<int16_t> pcm;
+        for (uint32_t f = 0; f < 2000; ++f) {
+            for (uint16_t ch = 0; ch < c.channels; ++ch) {
+                pcm.push_back(static_cast<int16_t>(static_cast<int32_t>((f * 37 + ch * 9001) % 40001) -
+                                                   20000));
+            }
+        }
+        const int32_t handle = Add(PcmWav(c.channels, c.rate, pcm));
+        PreLoadAsIntro(handle, PcmWav(c.channels, c.rate, std::vector<int16_t>(100u * c.channels, 7)));
 
-    const LayoutBImage image = Converted(handle);
-    ExpectFormat(image, 1, 44100);
-    const std::vector<int16_t> mono = Samples(image.pcm);
-    ASSERT_EQ(mono.size(), frames);
-    for (uint32_t f = 0; f < frames; ++f) {
-        const double mean = (stereo[2 * f] + stereo[2 * f + 1]) / 2.0;
-        ASSERT_EQ(mono[f], std::lrint(mean)) << "frame " << f;
+        const LayoutBImage image = Converted(handle);
+        ExpectFormat(image, c.channels, c.rate);
+        EXPECT_EQ(Samples(image.pcm), pcm);
     }
 }
 
-TEST_F(Conversion, WavSourcesAreBroughtTo44100MonoSixteenBit) {
+TEST_F(Conversion, WavSourcesBecome16BitAtTheirOwnChannelsAndRate) {
     const struct {
         uint16_t formatTag, bits, channels;
         uint32_t rate;
         double tolerance;  // in 16-bit steps
     } cases[] = {
-        {1, 16, 2, 48000, 40},
-        {1, 16, 1, 22050, 40},
-        {1, 16, 2, 22050, 40},  // same byte count after conversion
         {1, 8, 1, 44100, 200},
-        {1, 8, 1, 88200, 200},  // same byte count after conversion
-        {1, 24, 2, 44100, 2},
-        {1, 32, 2, 96000, 40},
-        {3, 32, 1, 32000, 40},
-        {3, 32, 2, 11025, 40},
-        {1, 16, 1, 44100, 1},
+        {1, 8, 2, 22050, 200},
+        {1, 24, 2, 44100, 1},
+        {1, 24, 2, 48000, 1},
+        {1, 32, 2, 96000, 1},
+        {3, 32, 1, 32000, 1},
+        {3, 32, 2, 11025, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.formatTag << "/" << c.bits << "/" << c.channels
@@ -138,17 +137,18 @@ TEST_F(Conversion, WavSourcesAreBroughtTo44100MonoSixteenBit) {
         shape.sampleRate = c.rate;
         const int32_t handle =
             Add(simhost::WavFileBytes(shape, testsupport::EncodePcm(c.formatTag, c.bits, samples)));
-        PreLoadAsIntro(handle);
+        PreLoadAsIntro(handle, PcmWav(c.channels, c.rate, std::vector<int16_t>(100u * c.channels, 7)));
 
         const LayoutBImage image = Converted(handle);
-        ExpectFormat(image, 1, 44100);
-        const std::vector<int16_t> mono = Samples(image.pcm);
-        ASSERT_EQ(mono.size(), 8820u);
-        // Away from the ends, where the resampler's filter has no history.
+        ExpectFormat(image, c.channels, c.rate);
+        const std::vector<int16_t> pcm = Samples(image.pcm);
+        ASSERT_EQ(pcm.size(), samples.size());
+        // No resampling: every frame, ends included, is the sine's own.
         double worst = 0;
-        for (size_t f = 300; f + 300 < mono.size(); ++f) {
-            const double ideal = 0.5 * 32768 * std::sin(2 * std::numbers::pi * 441 * f / 44100);
-            worst = std::max(worst, std::abs(mono[f] - ideal));
+        for (size_t i = 0; i < pcm.size(); ++i) {
+            const size_t f = i / c.channels;
+            const double ideal = 0.5 * 32768 * std::sin(2 * std::numbers::pi * 441 * f / c.rate);
+            worst = std::max(worst, std::abs(pcm[i] - ideal));
         }
         EXPECT_LT(worst, c.tolerance);
     }

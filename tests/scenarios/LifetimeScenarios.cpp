@@ -177,9 +177,9 @@ TEST_F(Lifetime, ARestartWaitsForNoMergeAndRestartsNoOtherPair) {
 }
 
 // Two objects share an intro: A fills from it while B's merge converts it
-// to another format (B's loop is mono MP3 at 22050 Hz, so B's merge
-// converts both its sources whole, to 16-bit mono 44100 Hz, before it
-// plays). B's conversion waits for A's copy in progress, and A, finding
+// to another format (B's loop is a stereo WAV at 48 kHz, so B's merge
+// converts both its sources whole, to the richer 16-bit stereo 48 kHz,
+// before it plays). B's conversion waits for A's copy in progress, and A, finding
 // its intro no longer holds what it recorded, ends its fill as data lost
 // instead of reading past the new image.
 // Repeated, for the sanitizers to watch the race from many sides.
@@ -191,7 +191,7 @@ TEST_F(Lifetime, TwoObjectsSharingAnIntroNeverCopyPastItsImage) {
         SCOPED_TRACE("round " + std::to_string(round));
         const int32_t intro = Add(u"intro", introOgg);
         const int32_t loopA = Add(u"loopA", loopOgg);
-        const int32_t loopB = Add(u"loopB", FixtureFile("tone-mono-22050.mp3"));
+        const int32_t loopB = Add(u"loopB", PcmWav(2, 48000, Sine(2, 48000, 4800, 700, 0.4)));
         Play(object, intro, loopA);
         AwaitWorkers();
         const int32_t mergedA = Status().mergedSample;
@@ -215,7 +215,7 @@ TEST_F(Lifetime, TwoObjectsSharingAnIntroNeverCopyPastItsImage) {
             session.HandleRunObject(object);
             ASSERT_TRUE(lockstep.Advance(16, mergedA, fillGone));
         }
-        // B brought the shared intro to mono; A's intro changed format
+        // B brought the shared intro to 48 kHz; A's intro changed format
         // under it: a fill that reads the bank's intro gave up as data lost
         // (or had already finished before the change); one that still
         // streams its own decode of it plays on from that.
@@ -224,7 +224,7 @@ TEST_F(Lifetime, TwoObjectsSharingAnIntroNeverCopyPastItsImage) {
             if (auto layout = simhost::ReadPcmLayout(image, length)) introFormat = *layout;
             return 0;
         });
-        EXPECT_EQ(introFormat.channels, 1);
+        EXPECT_EQ(introFormat.sampleRate, 48000u);
         // A fill that reads the bank's intro gave up as data lost (or had
         // already finished before the change). One that started while its
         // sources were decoded reads its own decode until it is done, which

@@ -1,13 +1,17 @@
 // What a listener hears: PlayTornello of a pair, then the host's frames go
 // by with the clock in lockstep with the fill thread, and every byte the
-// player mixed must be the intro once and then the loop, without a gap.
-// Sources of every format a game brings (WAV converted to mono 44100 Hz,
-// stereo Ogg and MP3 kept in their decoder's format, WAV left unconverted
-// by the registry), pairs of two formats, and every way a host's clock may
-// round or count its positions. On the win32 driver this runs the real
+// player mixed must be the intro once and then the loop, without a gap;
+// and the intro and the loop the bank holds afterwards must be the sources'
+// exact conversion. Sources of every format a game brings (WAV brought to
+// 16-bit at its own rate and channels, stereo Ogg and MP3 kept in their
+// decoder's format, WAV left unconverted by the registry), pairs of two
+// formats (brought to the richer), and every way a host's clock may round
+// or count its positions. On the win32 driver this runs the real
 // DLL's worker and fill threads under wine.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <numbers>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,8 +20,10 @@
 #include "simhost/IdealStream.h"
 #include "simhost/Lockstep.h"
 #include "simhost/PcmLayout.h"
+#include "simhost/ReferenceConversion.h"
 #include "tests/scenarios/driver/ObjectScenario.h"
 #include "tests/scenarios/driver/SoundFixtures.h"
+#include "tests/support/PcmEncoding.h"
 
 namespace scenarios {
 namespace {
@@ -104,8 +110,28 @@ protected:
         const std::vector<uint8_t> heard = host.player.Heard(kChannel);
         EXPECT_GE(heard.size(), introPcm.size() + 2 * loopPcm.size());
         result.seam = simhost::CompareWithIdeal(heard, introPcm, loopPcm);
+        if (convertsWav_) {
+            ExpectExactConversion("intro", introImage, introPcm, result.format);
+            ExpectExactConversion("loop", loopImage, loopPcm, result.format);
+        }
         return result;
     }
+
+    // The bank holds a source as its conversion to the heard format made in
+    // one read; one read piece by piece through a converter that starts
+    // afresh would differ.
+    static void ExpectExactConversion(const char* what, const std::vector<uint8_t>& image,
+                                      const std::vector<uint8_t>& stored,
+                                      const simhost::PcmLayout& format) {
+        const auto reference =
+            simhost::ConvertInOneRead(image, format.channels, format.sampleRate);
+        ASSERT_TRUE(reference.has_value()) << what;
+        EXPECT_TRUE(reference->pcm == stored)
+            << "the " << what << " the bank holds is not its exact conversion ("
+            << stored.size() << " bytes, " << reference->pcm.size() << " expected)";
+    }
+
+    bool convertsWav_ = true;
 
     // The fill went 1, then 2 when the intro outlasts the loop, then 3,
     // then 0; and every heard byte was where it belongs.
@@ -245,6 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) + "_" + NameOf(std::get<1>(info.param));
     });
 
+
 // --- WAV sources that keep their own format, and pairs of two formats -----
 
 // A stereo or mono sweep of `seconds` at `rate`, as a 16-bit WAV image.
@@ -261,6 +288,7 @@ TEST_F(Listener, UnconvertedWavPairsPlayAtTheirOwnByteRate) {
         std::initializer_list<std::u16string_view>{u"wav", u"ogg", u"mp3"}, ScenarioDecodeMode(),
         ScenarioDecodeReads());
     host.registry = registry.get();
+    convertsWav_ = false;  // the bank keeps them as they are
     const struct {
         uint16_t channels;
         uint32_t rate;
@@ -280,25 +308,59 @@ TEST_F(Listener, UnconvertedWavPairsPlayAtTheirOwnByteRate) {
     }
 }
 
-// An intro and a loop of two formats are both brought to 16-bit mono
-// 44100 Hz before they are merged, instead of one format's bytes being
-// played as the other's.
-TEST_F(Listener, APairOfTwoFormatsIsBroughtToOne) {
+// A WAV of any encoding (std::vector<float> of interleaved samples at half
+// scale or less) as the author stored it.
+std::vector<uint8_t> EncodedWav(uint16_t formatTag, uint16_t bits, uint16_t channels,
+                                uint32_t rate, double seconds, double hz) {
+    std::vector<float> samples;
+    const uint32_t frames = static_cast<uint32_t>(seconds * rate);
+    for (uint32_t f = 0; f < frames; ++f) {
+        for (uint16_t ch = 0; ch < channels; ++ch) {
+            samples.push_back(static_cast<float>(
+                0.4 * std::sin(2 * std::numbers::pi * hz * (ch + 1) * f / rate)));
+        }
+    }
+    simhost::WavShape shape;
+    shape.formatTag = formatTag;
+    shape.bitsPerSample = bits;
+    shape.channels = channels;
+    shape.sampleRate = rate;
+    return simhost::WavFileBytes(shape, testsupport::EncodePcm(formatTag, bits, samples));
+}
+
+// WAV pairs are heard at their own rate and channel count, as 16-bit PCM;
+// an intro and a loop of two formats are both brought to the richer of the
+// two (the larger channel count, the higher rate) before they are merged,
+// instead of one format's bytes being played as the other's.
+TEST_F(Listener, EachPairIsHeardInItsOwnOrItsRicherFormat) {
     const struct {
         const char* what;
         std::vector<uint8_t> intro, loop;
+        uint16_t channels;
+        uint32_t rate;
     } cases[] = {
-        {"stereo Ogg intro, WAV loop", FixtureFile("pair-ogg44-intro-longer.ogg"),
-         SweepWav(2, 44100, 0.2, 500)},
-        {"Ogg at 48 kHz, MP3 at 44.1 kHz", FixtureFile("pair-ogg48-intro-shorter.ogg"),
-         FixtureFile("pair-mp344-loop.mp3")},
+        {"16-bit stereo WAV at 48 kHz", EncodedWav(1, 16, 2, 48000, 0.5, 300),
+         EncodedWav(1, 16, 2, 48000, 0.15, 500), 2, 48000},
+        {"16-bit mono WAV at 22050 Hz", EncodedWav(1, 16, 1, 22050, 0.5, 300),
+         EncodedWav(1, 16, 1, 22050, 0.15, 500), 1, 22050},
+        {"8-bit stereo WAV at 44.1 kHz", EncodedWav(1, 8, 2, 44100, 0.3, 300),
+         EncodedWav(1, 8, 2, 44100, 0.15, 500), 2, 44100},
+        {"24-bit stereo WAV at 48 kHz", EncodedWav(1, 24, 2, 48000, 0.3, 300),
+         EncodedWav(1, 24, 2, 48000, 0.15, 500), 2, 48000},
+        {"stereo WAV intro at 44.1 kHz, stereo Ogg loop at 48 kHz",
+         EncodedWav(1, 16, 2, 44100, 0.3, 300), FixtureFile("pair-ogg48-loop.ogg"), 2, 48000},
+        {"mono WAV intro at 22050 Hz, stereo WAV loop at 44.1 kHz",
+         EncodedWav(1, 16, 1, 22050, 0.3, 300), EncodedWav(1, 16, 2, 44100, 0.15, 500), 2,
+         44100},
+        {"stereo Ogg intro at 48 kHz, stereo MP3 loop at 44.1 kHz",
+         FixtureFile("pair-ogg48-intro-shorter.ogg"), FixtureFile("pair-mp344-loop.mp3"), 2, 48000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         host.player.ClearHeard();
         const Heard heard = PlayAndListen(c.intro, c.loop);
-        EXPECT_EQ(heard.format.sampleRate, 44100u);
-        EXPECT_EQ(heard.format.channels, 1);
+        EXPECT_EQ(heard.format.sampleRate, c.rate);
+        EXPECT_EQ(heard.format.channels, c.channels);
         EXPECT_EQ(heard.format.bitsPerSample, 16);
         ExpectSeamless(heard);
         session.DestroyRunObject(object, 0);

@@ -82,8 +82,9 @@ protected:
 
 // A plays a pair of two 22050 Hz stereo Ogg sources, which its merge keeps
 // in that format, and its fill streams the intro. B then plays the same
-// intro with a mono 44100 Hz loop, so B's merge converts the shared intro
-// to 16-bit mono 44100 Hz: the same byte length, other bytes. A must never
+// intro with a stereo 44100 Hz loop, so B's merge brings the shared intro
+// to the richer format, 16-bit stereo 44100 Hz: other bytes, twice as
+// many. A must never
 // play a byte that is not its pair as its images were when it started:
 // either it goes on as if nothing happened, or its fill ends as data lost
 // (status -1) where it stopped. It may not end as done (status 0) with a
@@ -93,7 +94,7 @@ TEST_F(SharedSamples, AFillNeverPlaysBytesOfASourceChangedUnderIt) {
                                             2, 22050, Chord(2, 22050, 2.0, 220), {}));
     const int32_t loopA = Add(u"loopA", fixtures::EncodeTaggedOgg(
                                             2, 22050, Chord(2, 22050, 0.5, 330), {}, 2));
-    const int32_t loopB = Add(u"loopB", PcmWav(1, 44100, Sine(1, 44100, 22050, 700, 0.4)));
+    const int32_t loopB = Add(u"loopB", PcmWav(2, 44100, Sine(2, 44100, 22050, 700, 0.4)));
     Play(object, intro, loopA, kChannel);
     AwaitWorkers();
     AwaitSourcesStored();
@@ -125,8 +126,8 @@ TEST_F(SharedSamples, AFillNeverPlaysBytesOfASourceChangedUnderIt) {
     AwaitSourcesStored(b);
     simhost::PcmLayout changed;
     const std::vector<uint8_t> changedPcm = StoredPcm(intro, &changed);
-    ASSERT_EQ(changed.channels, 1) << "B's merge did not convert the shared intro";
-    ASSERT_EQ(changedPcm.size(), introPcm.size()) << "the converted intro changed its length";
+    ASSERT_EQ(changed.sampleRate, 44100u) << "B's merge did not convert the shared intro";
+    ASSERT_NE(changedPcm, introPcm);
 
     const int32_t status =
         Render(object, StreamMs(format, introPcm.size(), loopPcm.size(), 2));

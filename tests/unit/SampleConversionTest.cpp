@@ -285,10 +285,11 @@ TEST_F(ScriptedConversion, CallsTheDecoderInOrder) {
 }
 
 TEST_F(ScriptedConversion, EqualSizeButOtherFormatStillConverts) {
-    // 22050 Hz stereo 16-bit has as many bytes as 44100 Hz mono 16-bit.
+    // 16-bit PCM described as WAVE_FORMAT_EXTENSIBLE has as many bytes as
+    // the plain 16-bit PCM it is brought to.
     Use(u"wav");
     script.dataSize = 400;
-    script.stream = {1, 2, 22050, 88200, 4, 16, 0};
+    script.stream = {0xFFFE, 2, 22050, 88200, 4, 16, 22};
     ASSERT_TRUE(Convert(Add(wav)));
     EXPECT_NE(script.calls.find("converted"), std::string::npos) << script.calls;
 }

@@ -38,4 +38,17 @@ simhost::DecodeReads ScenarioDecodeReads() {
                            simhost::DecodeReadsNamed, "whole, short");
 }
 
+simhost::DecodeConverter ScenarioDecodeConverter() {
+    return FromEnvironment("TORNELLO_DECODE_CONVERTER", simhost::DecodeConverter::kCarried,
+                           simhost::DecodeConverterNamed, "carried, fresh");
+}
+
+namespace {
+// Every decoder the scenarios make, in any registry, takes the setting.
+[[maybe_unused]] const bool converterSet = [] {
+    simhost::SetDecodeConverter(ScenarioDecodeConverter());
+    return true;
+}();
+}  // namespace
+
 }  // namespace scenarios

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "simhost/DecodeConverter.h"
 #include "simhost/DecodeMode.h"
 #include "simhost/DecodeReads.h"
 #include "simhost/HostRecords.h"
@@ -36,6 +37,11 @@ simhost::DecodeMode ScenarioDecodeMode();
 // default all that is asked. ctest runs the whole suite once more with
 // short reads.
 simhost::DecodeReads ScenarioDecodeReads();
+// Whether the converter of those decoders keeps its state from one
+// converting read to the next: as TORNELLO_DECODE_CONVERTER says
+// ("carried" or "fresh"), by default carried. Set for every decoder the
+// process makes; ctest runs the whole suite once more with a fresh one.
+simhost::DecodeConverter ScenarioDecodeConverter();
 
 class Scenario : public ::testing::Test {
 protected:
