@@ -21,13 +21,15 @@ struct WavShape {
     uint16_t bitsPerSample = 16;
     uint32_t formatSize = 16;      // 18 or more adds zeroed extension bytes
     bool listBeforeData = false;   // an odd-sized LIST chunk, padded, before "data"
+    bool commentBeforeData = false;  // a LIST INFO comment whose text holds "data", before "data"
 
     uint16_t BlockAlign() const { return static_cast<uint16_t>(channels * bitsPerSample / 8); }
 };
 
 // Bytes in front of the PCM of a WAV image of `shape`.
 inline size_t WavHeaderSize(const WavShape& shape) {
-    return 12 + 8 + shape.formatSize + (shape.listBeforeData ? 14 : 0) + 8;
+    return 12 + 8 + shape.formatSize + (shape.listBeforeData ? 14 : 0) +
+           (shape.commentBeforeData ? 28 : 0) + 8;
 }
 
 // Writes the header of a WAV image of `shape` whose data chunk holds
@@ -65,6 +67,15 @@ inline void WriteWavHeader(uint8_t* at, const WavShape& shape, uint32_t dataSize
         at[0] = 'x';
         at[1] = 0;  // pad byte
         at += 2;
+    }
+    if (shape.commentBeforeData) {
+        text("LIST");
+        le32(20);
+        text("INFO");
+        text("ICMT");
+        le32(8);
+        std::memcpy(at, "my data\0", 8);
+        at += 8;
     }
     text("data");
     le32(dataSize);

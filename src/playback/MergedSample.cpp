@@ -199,6 +199,26 @@ bool BuildStreamingMerge(RunState& state, const HostSnapshot& host, Playback* pr
 }  // namespace
 
 void AllowStreamingStart(bool allowed) { streamingStartAllowed.store(allowed); }
+bool StreamingStartAllowed() { return streamingStartAllowed.load(); }
+
+bool BuildMergedSampleFromStream(RunState& state, const HostSnapshot& host,
+                                 std::shared_ptr<PairStream> stream) {
+    if (!stream) return false;
+    const SampleHandle intro = stream->IntroHandle();
+    const SampleHandle loop = stream->LoopHandle();
+    char16_t mergedName[kSampleNameCapacity] = {};
+    FormatGeneratedName(mergedName, "gen_%d_%d", {intro, loop});
+    if (intro <= 0 || loop <= 0) return false;
+    const std::shared_ptr<Playback> previous = state.CurrentPlayback();
+    const SampleHandle current = previous ? previous->Merged() : 0;
+    if (current > 0 && (intro == current || loop == current)) return false;
+    if (previous) previous->Halt();
+    state.introSample = intro;
+    state.loopSample = loop;
+    const auto playback = std::make_shared<Playback>(host, state.life, intro, loop);
+    return BuildStreamingMerge(state, host, previous.get(), *playback, std::move(stream),
+                               mergedName);
+}
 
 bool BuildMergedSample(RunState& state, const HostSnapshot& host, SampleHandle intro,
                        SampleHandle loop, MergeStart start) {

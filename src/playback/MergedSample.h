@@ -36,8 +36,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "host/HostSnapshot.h"
+#include "playback/PairStream.h"
 #include "playback/Priming.h"
 #include "playback/RunState.h"
 
@@ -63,10 +65,17 @@ enum class MergeStart { kWhole, kWhilePlaying };
 bool BuildMergedSample(RunState& state, const HostSnapshot& host, SampleHandle intro,
                        SampleHandle loop, MergeStart start = MergeStart::kWhole);
 
+// [worker & merge claimed] The same for a pair whose decode is already
+// open (`stream`, of the intro and loop samples it names), merged as a
+// pair that plays while it is decoded.
+bool BuildMergedSampleFromStream(RunState& state, const HostSnapshot& host,
+                                 std::shared_ptr<PairStream> stream);
+
 // [any] Process-wide: whether merges about to play may start before their
 // sources are decoded whole (the default), or always decode them first.
 // For comparing the two ways in tests and benchmarks.
 void AllowStreamingStart(bool allowed);
+bool StreamingStartAllowed();
 
 // [host & merge claimed] Primes the merged sample again for the pair it
 // was built from, with the recorded offsets and sizes, and sets

@@ -1,13 +1,16 @@
 #include "playback/OggImport.h"
 
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "bank/SampleBank.h"
 #include "ogg/OggLoopSplit.h"
 #include "playback/GeneratedName.h"
 #include "playback/MergeClaim.h"
+#include "playback/MergedSample.h"
 #include "playback/PlayWorker.h"
+#include "playback/TaggedSplit.h"
 
 namespace tornello {
 namespace {
@@ -17,8 +20,8 @@ namespace {
 // owns any more, or as a new sample.
 void StoreGeneratedSample(SampleContext context, RunState& state,
                           SharedField<int32_t> RunState::*owned, std::string_view pattern,
-                          SampleHandle source, const WavImage& image) {
-    char16_t name[kSampleNameCapacity];
+                          SampleHandle source, const WavImage& image,
+                          char16_t (&name)[kSampleNameCapacity]) {
     FormatGeneratedName(name, pattern, {source});
     const auto length = static_cast<uint32_t>(image.size());
     state.*owned = PutGeneratedSample(context, &state, 0, name, image.data(), length);
@@ -53,12 +56,39 @@ bool GenerateOggPair(RunState& state, const HostSnapshot& host, SampleHandle sou
         return false;
     }
     const LoopSplitImages images = SplitOggByLoopTags(image.bytes.get(), image.length);
+    char16_t introName[kSampleNameCapacity];
+    char16_t loopName[kSampleNameCapacity];
     StoreGeneratedSample(context, state, &RunState::oggIntroSample, "gen_intro_%d", source,
-                         images.intro);
+                         images.intro, introName);
     StoreGeneratedSample(context, state, &RunState::oggLoopSample, "gen_loop_%d", source,
-                         images.loop);
+                         images.loop, loopName);
     state.oggSourceSample = source;
     return true;
+}
+
+std::optional<bool> SplitWhilePlaying(RunState& state, const HostSnapshot& host,
+                                      SampleHandle source, int32_t channel, int32_t loops,
+                                      uint32_t ticket) {
+    if (!StreamingStartAllowed()) return std::nullopt;
+    const std::shared_ptr<TaggedSplit> split = TaggedSplit::Open(host, source);
+    if (!split) return std::nullopt;
+    // The generated samples take their handles in the order a split before
+    // the merge gives them, each holding a placeholder until its image is
+    // whole.
+    char16_t introName[kSampleNameCapacity];
+    char16_t loopName[kSampleNameCapacity];
+    StoreGeneratedSample(host.context, state, &RunState::oggIntroSample, "gen_intro_%d", source,
+                         split->Placeholder(), introName);
+    StoreGeneratedSample(host.context, state, &RunState::oggLoopSample, "gen_loop_%d", source,
+                         split->Placeholder(), loopName);
+    state.oggSourceSample = source;
+    const SampleHandle intro = state.oggIntroSample;
+    const SampleHandle loop = state.oggLoopSample;
+    if (intro <= 0 || loop <= 0) return false;
+    std::shared_ptr<PairStream> stream = PairStream::Of(split->IntroHalf(intro, introName),
+                                                        introName, split->LoopHalf(loop, loopName),
+                                                        loopName);
+    return MergeStreamAndPlay(state, host, std::move(stream), channel, loops, ticket);
 }
 
 void OggLoopTagWorker(RunState& state, const HostSnapshot& host, SampleHandle source,
@@ -71,10 +101,19 @@ void OggLoopTagWorker(RunState& state, const HostSnapshot& host, SampleHandle so
         if (!merge.Held()) return;  // the object went while it waited
         if (state.oggSourceSample != source) {
             DropOggCache(state, host);
-            if (state.Cancelled() || !GenerateOggPair(state, host, source)) return;
+            if (state.Cancelled()) return;
+            if (const std::optional<bool> streamed =
+                    SplitWhilePlaying(state, host, source, channel, loops, ticket)) {
+                played = *streamed;
+            } else {
+                if (!GenerateOggPair(state, host, source)) return;
+                played = MergeAndPlay(state, host, state.oggIntroSample, state.oggLoopSample,
+                                      channel, loops, ticket);
+            }
+        } else {
+            played = MergeAndPlay(state, host, state.oggIntroSample, state.oggLoopSample,
+                                  channel, loops, ticket);
         }
-        played = MergeAndPlay(state, host, state.oggIntroSample, state.oggLoopSample, channel,
-                              loops, ticket);
     }
     StartFillOfAStreamingStart(state, played);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "host/HostSnapshot.h"
 #include "playback/RunState.h"
@@ -23,6 +24,17 @@ void DropOggCache(RunState& state, const HostSnapshot& host);
 // the bank as the new cached pair. False, with the cache untouched, when the
 // sample cannot be read or is not an Ogg image.
 bool GenerateOggPair(RunState& state, const HostSnapshot& host, SampleHandle source);
+
+// oggLoopTag of a sample not cached, split while its music plays
+// (TaggedSplit): the generated samples are added with placeholders, the
+// merged sample is made from the loop's image and primed with the head of
+// the decode, and the fill decodes the rest and stores each half when it
+// is whole. Nothing when the split cannot stream (streaming starts are not
+// allowed, or the sized split does not apply): the caller splits whole
+// first. Otherwise whether the music was started.
+std::optional<bool> SplitWhilePlaying(RunState& state, const HostSnapshot& host,
+                                      SampleHandle source, int32_t channel, int32_t loops,
+                                      uint32_t ticket);
 
 // Body of the oggLoopTag worker, which holds oggBusy: waits for mergeBusy
 // (a PlayTornello merge may hold it) and keeps it for the whole job, so

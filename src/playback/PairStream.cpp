@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "wav/SampleConversion.h"
+#include "wav/SourceDecode.h"
+
 
 namespace tornello {
 namespace {
@@ -19,33 +22,44 @@ std::shared_ptr<PairStream> PairStream::Open(const HostSnapshot& host, SampleHan
                                              const char16_t* loopName,
                                              const std::function<bool()>& cancelled) {
     if (intro <= 0 || loop <= 0 || intro == loop) return nullptr;
-    auto stream = std::make_shared<PairStream>();
-    stream->intro_.decode = SourceDecode::Open(host, intro);
-    if (!stream->intro_.decode || cancelled()) return nullptr;
-    stream->loop_.decode = SourceDecode::Open(host, loop);
-    if (!stream->loop_.decode) return nullptr;
-    if (!SamePcmLayout(stream->intro_.decode->Format(), stream->loop_.decode->Format()) ||
-        stream->intro_.decode->PcmSize() > INT32_MAX ||
-        stream->loop_.decode->PcmSize() > INT32_MAX) {
+    // A source stored as plain 16-bit PCM is what the merge copies: there
+    // is nothing to decode, and the pair is merged from the bank, which
+    // costs the host's copy of the loop and no more.
+    if (StoredAsPlainPcm16(host.context, intro) || StoredAsPlainPcm16(host.context, loop)) {
         return nullptr;
     }
-    if (!stream->intro_.decode->StartImage() || !stream->loop_.decode->StartImage()) {
-        return nullptr;
-    }
+    std::unique_ptr<SourceDecode> introDecode = SourceDecode::Open(host, intro);
+    if (!introDecode || cancelled()) return nullptr;
+    std::unique_ptr<SourceDecode> loopDecode = SourceDecode::Open(host, loop);
+    if (!loopDecode || !introDecode->StartImage() || !loopDecode->StartImage()) return nullptr;
     // The loop is decoded after the intro: until then its decoder and its
     // copy of the stored image are let go.
-    stream->loop_.decode->Suspend();
+    loopDecode->Suspend();
+    return Of(std::move(introDecode), introName, std::move(loopDecode), loopName);
+}
+
+std::shared_ptr<PairStream> PairStream::Of(std::unique_ptr<StreamedSource> intro,
+                                           const char16_t* introName,
+                                           std::unique_ptr<StreamedSource> loop,
+                                           const char16_t* loopName) {
+    if (!intro || !loop || !SamePcmLayout(intro->Format(), loop->Format()) ||
+        intro->PcmSize() > INT32_MAX || loop->PcmSize() > INT32_MAX) {
+        return nullptr;
+    }
+    auto stream = std::make_shared<PairStream>();
+    stream->intro_.decode = std::move(intro);
+    stream->loop_.decode = std::move(loop);
     CopyName(stream->intro_.name, introName);
     CopyName(stream->loop_.name, loopName);
     return stream;
 }
 
 int64_t PairStream::Decoded() const {
-    const SourceDecode& intro = *intro_.decode;
+    const StreamedSource& intro = *intro_.decode;
     if (!intro.Done()) return intro.Decoded();
     // A decoder that ended before all it announced leaves zeros in the
     // image, which stand as its PCM, as they do in a whole decode.
-    const SourceDecode& loop = *loop_.decode;
+    const StreamedSource& loop = *loop_.decode;
     return IntroSize() + (loop.Done() ? LoopSize() : loop.Decoded());
 }
 
@@ -58,7 +72,7 @@ void PairStream::DecodeMore(uint32_t bytes) {
 }
 
 bool PairStream::SettleOne(SampleContext context, Source& source) {
-    SourceDecode& decode = *source.decode;
+    StreamedSource& decode = *source.decode;
     if (source.settled.held || !decode.Done() || decode.Image() == nullptr) return true;
     source.settled = SettleSourceImage(context, decode.Handle(), source.name, decode.Image(),
                                        decode.ImageSize(), decode.SourceBytes(),

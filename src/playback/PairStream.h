@@ -16,16 +16,19 @@
 
 #include "bank/SampleBank.h"
 #include "host/HostSnapshot.h"
-#include "wav/SourceDecode.h"
+#include "wav/StreamedSource.h"
 
 namespace tornello {
 
 class PairStream {
 public:
-    // [worker & merge claimed] Opens the decoders of both sources. Null when the pair is decoded
-    // whole before it plays instead: the same sample twice, a source whose
-    // decoder cannot be opened or announces no size, or an intro and a
-    // loop of two formats (they are then converted twice over).
+    // [worker & merge claimed] Opens the decoders of both sources. Null
+    // when the pair is merged from the bank, decoded whole first, instead:
+    // the same sample twice, a source stored as plain 16-bit PCM already
+    // (nothing to decode), a source whose decoder cannot be opened or
+    // announces no size, one whose PCM must be converted (a converter is
+    // read in one read), or an intro and a loop of two formats (they are
+    // then converted twice over).
     // `cancelled` is asked between the two: a merge whose object has gone
     // opens no second decoder.
     static std::shared_ptr<PairStream> Open(const HostSnapshot& host, SampleHandle intro,
@@ -33,12 +36,24 @@ public:
                                             const char16_t* loopName,
                                             const std::function<bool()>& cancelled);
 
+    // [worker & merge claimed] A pair decoded by the given sources, the
+    // intro's first; null when they do not hold PCM of one layout, or more
+    // than the ring can count.
+    static std::shared_ptr<PairStream> Of(std::unique_ptr<StreamedSource> intro,
+                                          const char16_t* introName,
+                                          std::unique_ptr<StreamedSource> loop,
+                                          const char16_t* loopName);
+
     // [any] The decodes; their images are read up to what is decoded.
-    SourceDecode& Intro() { return *intro_.decode; }
-    SourceDecode& Loop() { return *loop_.decode; }
+    StreamedSource& Intro() { return *intro_.decode; }
+    StreamedSource& Loop() { return *loop_.decode; }
     const HostFormatRecord& Format() const { return loop_.decode->Format(); }
     int64_t IntroSize() const { return intro_.decode->PcmSize(); }
     int64_t LoopSize() const { return loop_.decode->PcmSize(); }
+
+    // [any] The sources' handles.
+    SampleHandle IntroHandle() const { return intro_.decode->Handle(); }
+    SampleHandle LoopHandle() const { return loop_.decode->Handle(); }
 
     // [any] Stream bytes in place: the intro's decoded bytes, and the loop's
     // after them once the intro is done.
@@ -66,7 +81,7 @@ public:
 
 private:
     struct Source {
-        std::unique_ptr<SourceDecode> decode;
+        std::unique_ptr<StreamedSource> decode;
         char16_t name[kSampleNameCapacity] = {};
         SettledImage settled;
     };

@@ -5,9 +5,12 @@
 
 namespace tornello {
 
-bool MergeAndPlay(RunState& state, const HostSnapshot& host, SampleHandle intro,
-                  SampleHandle loop, int32_t channel, int32_t loops, uint32_t ticket) {
-    if (!BuildMergedSample(state, host, intro, loop, MergeStart::kWhilePlaying)) return false;
+namespace {
+
+// Plays what `built` made, unless it failed or the object is gone.
+bool PlayBuilt(RunState& state, const HostSnapshot& host, bool built, int32_t channel,
+               int32_t loops, uint32_t ticket) {
+    if (!built) return false;
     // The object is gone: nobody is left to hear it or fill it.
     if (state.Cancelled()) {
         if (const auto playback = state.CurrentPlayback()) playback->Drop();
@@ -17,6 +20,22 @@ bool MergeAndPlay(RunState& state, const HostSnapshot& host, SampleHandle intro,
     // ended since): the merged sample stays built but silent, and a fill
     // started for it later finds it not playing and removes it.
     return PlayMerged(state, host, channel, loops, ticket);
+}
+
+}  // namespace
+
+bool MergeAndPlay(RunState& state, const HostSnapshot& host, SampleHandle intro,
+                  SampleHandle loop, int32_t channel, int32_t loops, uint32_t ticket) {
+    return PlayBuilt(state, host,
+                     BuildMergedSample(state, host, intro, loop, MergeStart::kWhilePlaying),
+                     channel, loops, ticket);
+}
+
+bool MergeStreamAndPlay(RunState& state, const HostSnapshot& host,
+                        std::shared_ptr<PairStream> stream, int32_t channel, int32_t loops,
+                        uint32_t ticket) {
+    return PlayBuilt(state, host, BuildMergedSampleFromStream(state, host, std::move(stream)),
+                     channel, loops, ticket);
 }
 
 void StartFillOfAStreamingStart(RunState& state, bool played) {

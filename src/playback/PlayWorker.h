@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "host/HostSnapshot.h"
 #include "playback/MergeClaim.h"
+#include "playback/PairStream.h"
 #include "playback/RunState.h"
 
 namespace tornello {
@@ -15,6 +17,11 @@ namespace tornello {
 // `channel` with `loops`. True when it was started.
 bool MergeAndPlay(RunState& state, const HostSnapshot& host, SampleHandle intro,
                   SampleHandle loop, int32_t channel, int32_t loops, uint32_t ticket);
+
+// [worker & merge claimed] The same for a pair whose decode is open.
+bool MergeStreamAndPlay(RunState& state, const HostSnapshot& host,
+                        std::shared_ptr<PairStream> stream, int32_t channel, int32_t loops,
+                        uint32_t ticket);
 
 // [worker, merge released] Starts the fill at once, without waiting for the
 // host's next tick, when the music just started (`played`) before its

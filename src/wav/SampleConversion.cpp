@@ -2,11 +2,27 @@
 
 #include "bank/SampleBank.h"
 #include "wav/SourceDecode.h"
+#include "wav/WavFormat.h"
 
 namespace tornello {
 
+bool StoredAsPlainPcm16(SampleContext context, SampleHandle handle,
+                        std::optional<PcmShape> wavShape) {
+    const auto reading = LockBankForReading();
+    SampleInfoRecord info{};
+    if (HostGetSampleInfo(context, handle, &info) == 0) return false;
+    const uint8_t* image = HostGetSampleData(context, handle);
+    WavFormat format;
+    if (image == nullptr || !HoldsPlainPcm16(image, info.ImageLength(), format)) return false;
+    return !wavShape ||
+           (wavShape->channels == format.channels && wavShape->sampleRate == format.sampleRate);
+}
+
 Conversion ConvertSample(const HostSnapshot& host, SampleHandle handle, const char16_t* name,
                          std::optional<PcmShape> wavShape) {
+    // 16-bit PCM is what the merge copies: the game's own image is left as
+    // it is, for every other use the game makes of it.
+    if (StoredAsPlainPcm16(host.context, handle, wavShape)) return Conversion::kUnchanged;
     // The decoder reads a private copy of the stored image, so no rule of
     // the bank is held while it decodes and no other object's replace of
     // that sample can pull the bytes from under it.

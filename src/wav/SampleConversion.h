@@ -13,9 +13,11 @@ namespace tornello {
 // bytes) with the host decoder registered under its type name, and
 // replaces the sample, under the same handle and `name`, with a RIFF WAVE
 // image of the decoded PCM. WAV sources are brought to 16-bit PCM at their
-// own channel count and rate (a 16-bit PCM WAV keeps its PCM), or in
-// `wavShape` when one is given; Ogg and MP3 keep the decoder's format. Returns true when the
-// sample was replaced; false leaves it as it was: an unknown type, no
+// own channel count and rate, or in `wavShape` when one is given; a WAV
+// that holds plain 16-bit PCM in that shape already (HoldsPlainPcm16) is
+// left as it is, image and all. Ogg and MP3 keep the decoder's format.
+// Returns true when the sample was replaced; false leaves it as it was: an
+// unknown type, no
 // usable registry entry, a sample the host cannot describe, nothing
 // decoded, or memory or a write that failed. An image that would come out
 // byte for byte as it is stored (a source converted before) is not
@@ -32,5 +34,10 @@ bool ConvertSampleToWav(const HostSnapshot& host, SampleHandle handle, const cha
 enum class Conversion { kReplaced, kUnchanged, kSourceChanged };
 Conversion ConvertSample(const HostSnapshot& host, SampleHandle handle, const char16_t* name,
                          std::optional<PcmShape> wavShape = std::nullopt);
+
+// Whether the sample's stored image is a WAV of plain 16-bit PCM (in
+// `wavShape`, when one is given), which a conversion leaves as it is.
+bool StoredAsPlainPcm16(SampleContext context, SampleHandle handle,
+                        std::optional<PcmShape> wavShape = std::nullopt);
 
 }  // namespace tornello

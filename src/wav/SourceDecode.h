@@ -13,6 +13,7 @@
 
 #include "bank/SampleBank.h"
 #include "host/HostSnapshot.h"
+#include "wav/StreamedSource.h"
 
 namespace tornello {
 
@@ -60,7 +61,7 @@ bool WriteImage(uint8_t* image, uint32_t imageSize, const HostFormatRecord& form
 bool WriteImageHeader(uint8_t* image, uint32_t imageSize, const HostFormatRecord& format,
                       uint32_t pcmSize);
 
-class SourceDecode {
+class SourceDecode final : public StreamedSource {
 public:
     // Opens the host decoder registered under the type of the sample's
     // image (WAV, Ogg or MP3, told by its first bytes) on a private copy of
@@ -71,25 +72,25 @@ public:
     // usable registry entry, no image, or no PCM announced.
     static std::unique_ptr<SourceDecode> Open(const HostSnapshot& host, SampleHandle handle,
                                               std::optional<PcmShape> wavShape = std::nullopt);
-    ~SourceDecode();
+    ~SourceDecode() override;
     SourceDecode(const SourceDecode&) = delete;
     SourceDecode& operator=(const SourceDecode&) = delete;
 
-    SampleHandle Handle() const { return handle_; }
-    const HostFormatRecord& Format() const { return format_; }
+    SampleHandle Handle() const override { return handle_; }
+    const HostFormatRecord& Format() const override { return format_; }
     // Whether the PCM is read through the decoder's converter (a WAV
     // source whose stored PCM is not already the format it is brought to).
     // Converted PCM is only ever read whole, in one read: a converter may
     // start afresh at every read.
     bool Converting() const { return converting_; }
     // The PCM bytes the decoder announces, which the image holds.
-    uint32_t PcmSize() const { return pcmSize_; }
+    uint32_t PcmSize() const override { return pcmSize_; }
     // The private copy of the stored image that the decoder reads, as the
     // bank held it when the decode was opened; null once let go.
-    const uint8_t* SourceBytes() const { return source_.bytes.get(); }
-    uint32_t SourceLength() const { return source_.length; }
+    const uint8_t* SourceBytes() const override { return source_.bytes.get(); }
+    uint32_t SourceLength() const override { return source_.length; }
     // Lets go of that copy, once the bank holds the converted image.
-    void DropSource() { source_ = {}; }
+    void DropSource() override { source_ = {}; }
 
     // The whole PCM, read until the decoder has delivered all it announced
     // or delivers nothing (the rest stays zero), written as a layout B
@@ -103,7 +104,7 @@ public:
     // announced, or ended before (the rest stays zero).
     bool StartImage();
     // Decodes up to `bytes` more, reopening a suspended decoder first.
-    void DecodeMore(uint32_t bytes);
+    void DecodeMore(uint32_t bytes) override;
     // Lets go of the decoder and its private copy before anything is
     // decoded, to hold less until the decode is due; only the copy's digest
     // is kept. Its next DecodeMore copies the stored image again: the very
@@ -112,14 +113,14 @@ public:
     // taken as the decode's result. Anything else stored there since, or a
     // decoder that then answers another format or size, fails the decode.
     void Suspend();
-    bool Failed() const { return failed_.load(std::memory_order_acquire); }
-    uint32_t Decoded() const { return decoded_.load(std::memory_order_acquire); }
-    bool Done() const { return done_.load(std::memory_order_acquire); }
-    const uint8_t* Image() const { return image_.get(); }
-    uint32_t ImageSize() const { return pcmSize_ + kImageOverhead; }
+    bool Failed() const override { return failed_.load(std::memory_order_acquire); }
+    uint32_t Decoded() const override { return decoded_.load(std::memory_order_acquire); }
+    bool Done() const override { return done_.load(std::memory_order_acquire); }
+    const uint8_t* Image() const override { return image_.get(); }
+    uint32_t ImageSize() const override { return pcmSize_ + kImageOverhead; }
     const uint8_t* Pcm() const { return image_.get() + kImagePcmOffset; }
     // Lets go of the image, once the bank holds it.
-    void DropImage() { image_.reset(); }
+    void DropImage() override { image_.reset(); }
 
 private:
     class Session;

@@ -28,3 +28,15 @@ inline bool SamePcmFormat(const WavFormat& a, const WavFormat& b) {
 }
 
 }  // namespace tornello
+
+namespace tornello {
+
+// True when a WAV image already holds what a conversion would store as
+// its PCM: RIFF "WAVE" whose "fmt " chunk says plain 16-bit PCM (format tag
+// 1, two bytes a sample, whole frames), followed by a "data" chunk of whole
+// frames that lies inside the image and is the first place where the bytes
+// "data" stand, so that the merge finds the same PCM the player plays. Such
+// an image is kept as it is.
+bool HoldsPlainPcm16(const uint8_t* image, uint32_t length, WavFormat& format);
+
+}  // namespace tornello

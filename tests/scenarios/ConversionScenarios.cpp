@@ -83,24 +83,38 @@ protected:
     simhost::Session::RunObject* object = nullptr;
 };
 
+// A 16-bit PCM WAV keeps its PCM, channels and rate. A plain one is kept
+// as it is, image and all, for every other use the game makes of it; one
+// whose first bytes "data" are not its data chunk (a comment that says
+// "data") is rewritten as layout B with the same PCM, so that the merge
+// finds the PCM the player plays.
 TEST_F(Conversion, A16BitPcmWavKeepsItsPcmChannelsAndRate) {
     const struct {
         uint16_t channels;
         uint32_t rate;
-    } cases[] = {{2, 44100}, {2, 48000}, {1, 22050}, {6, 96000}};
+        bool rewritten;
+    } cases[] = {{2, 44100, false}, {2, 48000, false}, {1, 22050, false}, {6, 96000, false},
+                 {2, 44100, true},  {1, 22050, true}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.channels << " ch, " << c.rate << " Hz");
+        SCOPED_TRACE(testing::Message() << c.channels << " ch, " << c.rate << " Hz"
+                                        << (c.rewritten ? ", comment says data" : ""));
         // Every channel a sequence of its own, so that a remix would show.
         std::vector<int16_t> pcm;
         for (uint32_t f = 0; f < 2000; ++f) {
             for (uint16_t ch = 0; ch < c.channels; ++ch) {
-                pcm.push_back(static_cast<int16_t>(static_cast<int32_t>((f * 37 + ch * 9001) % 40001) -
-                                                   20000));
+                pcm.push_back(static_cast<int16_t>(
+                    static_cast<int32_t>((f * 37 + ch * 9001) % 40001) - 20000));
             }
         }
-        const int32_t handle = Add(PcmWav(c.channels, c.rate, pcm));
+        const auto wav =
+            c.rewritten ? RewrittenPcmWav(c.channels, c.rate, pcm) : PcmWav(c.channels, c.rate, pcm);
+        const int32_t handle = Add(wav);
         PreLoadAsIntro(handle, PcmWav(c.channels, c.rate, std::vector<int16_t>(100u * c.channels, 7)));
 
+        if (!c.rewritten) {
+            EXPECT_TRUE(host.bank.Image(handle) == wav) << "a plain 16-bit WAV was rewritten";
+            continue;
+        }
         const LayoutBImage image = Converted(handle);
         ExpectFormat(image, c.channels, c.rate);
         EXPECT_EQ(Samples(image.pcm), pcm);
@@ -238,7 +252,7 @@ TEST_F(Conversion, ADecoderThatDeliversLessLeavesZerosAtTheEnd) {
     UseRegistry(std::make_unique<SoundFormatRegistry>(std::vector<SoundFormatRegistry::Entry>{
         {u"aiff", {}},
         {u"wav", [] { return new simhost::ShortDecoder(1000, 600, ScenarioDecodeReads()); }}}));
-    const int32_t handle = Add(PcmWav(1, 44100, std::vector<int16_t>(500, 1)));
+    const int32_t handle = Add(RewrittenPcmWav(1, 44100, std::vector<int16_t>(500, 1)));
     PreLoadAsIntro(handle);
 
     const LayoutBImage image = Converted(handle);

@@ -66,8 +66,14 @@ protected:
                                       std::chrono::minutes(1));
     }
 
-    std::vector<uint8_t> IntroWav() { return PcmWav(2, 48000, Sine(2, 48000, 24000, 300, 0.4)); }
-    std::vector<uint8_t> LoopWav() { return PcmWav(2, 48000, Sine(2, 48000, 9600, 500, 0.4)); }
+    // Sources the merge decodes (a plain 16-bit WAV would be merged as it
+    // is, without a decoder to hold).
+    std::vector<uint8_t> IntroWav() {
+        return RewrittenPcmWav(2, 48000, Sine(2, 48000, 24000, 300, 0.4));
+    }
+    std::vector<uint8_t> LoopWav() {
+        return RewrittenPcmWav(2, 48000, Sine(2, 48000, 9600, 500, 0.4));
+    }
 };
 
 // The host's thread returns from DestroyRunObject while the worker is still
@@ -158,8 +164,8 @@ TEST_F(Lifetime, ARestartWaitsForNoMergeAndRestartsNoOtherPair) {
     Gate gate;
     registry = GatedRegistry(gate);
     host.registry = registry.get();
-    const int32_t intro2 = Add(u"intro2", NoiseWav(17640, 3));
-    const int32_t loop2 = Add(u"loop2", NoiseWav(8820, 4));
+    const int32_t intro2 = Add(u"intro2", RewrittenNoiseWav(17640, 3));
+    const int32_t loop2 = Add(u"loop2", RewrittenNoiseWav(8820, 4));
     Play(object, intro2, loop2);
     gate.WaitUntilHeld();
     const size_t playsBefore = host.player.PlayCalls().size();

@@ -65,8 +65,8 @@ protected:
     };
     BuiltPair PlayANewPair() {
         BuiltPair pair{};
-        pair.intro = Add(u"intro", NoiseWav(6000, 1));
-        pair.loop = Add(u"loop", NoiseWav(10000, 2));
+        pair.intro = Add(u"intro", RewrittenNoiseWav(6000, 1));
+        pair.loop = Add(u"loop", RewrittenNoiseWav(10000, 2));
         Play(pair.intro, pair.loop);
         AwaitWorkers();
         pair.merged = Status().mergedSample;
@@ -112,8 +112,8 @@ TEST_F(MergedSample, PreLoadBuildsAndPrimesWithoutPlaying) {
     uint32_t seed = 1;
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.introBytes << " / " << c.loopBytes);
-        const auto introWav = NoiseWav(c.introBytes, seed++);
-        const auto loopWav = NoiseWav(c.loopBytes, seed++);
+        const auto introWav = RewrittenNoiseWav(c.introBytes, seed++);
+        const auto loopWav = RewrittenNoiseWav(c.loopBytes, seed++);
         const int32_t intro = Add(u"intro", introWav);
         const int32_t loop = Add(u"loop", loopWav);
         PreLoad(intro, loop);
@@ -156,9 +156,37 @@ TEST_F(MergedSample, PreLoadBuildsAndPrimesWithoutPlaying) {
     EXPECT_TRUE(host.player.PlayCalls().empty());
 }
 
+// A pair of plain 16-bit WAVs holds what the merge copies already: both
+// stay in the bank as the game stored them, the merge reads their PCM
+// where it stands, and PlayTornello has nothing to decode while it plays.
+TEST_F(MergedSample, APlainWavPairIsMergedAsItIsStored) {
+    const auto introWav = NoiseWav(30000, 1);
+    const auto loopWav = NoiseWav(20000, 2);
+    const int32_t intro = Add(u"intro", introWav);
+    const int32_t loop = Add(u"loop", loopWav);
+    PreLoad(intro, loop);
+    tornello::PlaybackStatus status = Status();
+    EXPECT_EQ(status.introDataOffset, 44);
+    EXPECT_EQ(status.mergedDataOffset, 44);
+    EXPECT_TRUE(host.bank.Image(intro) == introWav);
+    EXPECT_TRUE(host.bank.Image(loop) == loopWav);
+    const std::vector<uint8_t> introPcm = PcmOfPcmWav(introWav);
+    EXPECT_TRUE(PcmOfPcmWav(host.bank.Image(status.mergedSample)) ==
+                std::vector<uint8_t>(introPcm.begin(), introPcm.begin() + 20000));
+
+    session.RunAction(object, kPlayTornello,
+                      {SampleParam(intro), SampleParam(loop), NumberParam(1), NumberParam(0)});
+    AwaitWorkers();
+    status = Status();
+    EXPECT_TRUE(host.player.IsPlaying(status.mergedSample));
+    EXPECT_EQ(status.startedWhileDecoding, 0);
+    EXPECT_TRUE(host.bank.Image(intro) == introWav);
+    EXPECT_TRUE(host.bank.Image(loop) == loopWav);
+}
+
 TEST_F(MergedSample, OneSampleAsIntroAndLoop) {
-    for (int filler = 1; filler < 5; ++filler) Add(u"filler", NoiseWav(100, filler));
-    const auto wav = NoiseWav(40000, 9);
+    for (int filler = 1; filler < 5; ++filler) Add(u"filler", RewrittenNoiseWav(100, filler));
+    const auto wav = RewrittenNoiseWav(40000, 9);
     const int32_t both = Add(u"both", wav);
     ASSERT_EQ(both, 5);
     PreLoad(both, both);
@@ -174,7 +202,7 @@ TEST_F(MergedSample, OneSampleAsIntroAndLoop) {
 }
 
 TEST_F(MergedSample, AMissingHandleDoesNothing) {
-    const auto wav = NoiseWav(1000, 3);
+    const auto wav = RewrittenNoiseWav(1000, 3);
     const int32_t sample = Add(u"sample", wav);
     const struct {
         int32_t intro, loop;
@@ -196,8 +224,8 @@ TEST_F(MergedSample, AMissingHandleDoesNothing) {
 // A pair short enough to be decoded whole before it plays (its head holds
 // it all), so that nothing but the host's tick starts its fill.
 TEST_F(MergedSample, PlayTornelloMergesOnAWorkerAndPlaysLooped) {
-    const int32_t intro = Add(u"intro", NoiseWav(15000, 1));
-    const int32_t loop = Add(u"loop", NoiseWav(25000, 2));
+    const int32_t intro = Add(u"intro", RewrittenNoiseWav(15000, 1));
+    const int32_t loop = Add(u"loop", RewrittenNoiseWav(25000, 2));
     Play(intro, loop, 3, 2);
     AwaitWorkers();
 
@@ -224,8 +252,8 @@ TEST_F(MergedSample, PlayTornelloMergesOnAWorkerAndPlaysLooped) {
 }
 
 TEST_F(MergedSample, PlayFlagsFollowTheApplicationOption) {
-    const int32_t intro = Add(u"intro", NoiseWav(2000, 1));
-    const int32_t loop = Add(u"loop", NoiseWav(4000, 2));
+    const int32_t intro = Add(u"intro", RewrittenNoiseWav(2000, 1));
+    const int32_t loop = Add(u"loop", RewrittenNoiseWav(4000, 2));
     const struct {
         uint16_t optionFlags;
         int32_t playFlags;
@@ -244,9 +272,9 @@ TEST_F(MergedSample, PlayFlagsFollowTheApplicationOption) {
 }
 
 TEST_F(MergedSample, ANewPairWhileAMergeRunsDoesNothing) {
-    const int32_t intro = Add(u"intro", NoiseWav(2000, 1));
-    const int32_t loop = Add(u"loop", NoiseWav(4000, 2));
-    const auto otherWav = NoiseWav(3000, 3);
+    const int32_t intro = Add(u"intro", RewrittenNoiseWav(2000, 1));
+    const int32_t loop = Add(u"loop", RewrittenNoiseWav(4000, 2));
+    const auto otherWav = RewrittenNoiseWav(3000, 3);
     const int32_t other = Add(u"other", otherWav);
     Play(intro, loop);
     AwaitWorkers();
@@ -342,9 +370,9 @@ TEST_F(MergedSample, TheRestartCopiesByTheRecordedGeometryWithoutReadingTheHeade
 }
 
 TEST_F(MergedSample, PreLoadIsRefusedDuringAnOggImportButPlayTornelloIsNot) {
-    const auto introWav = NoiseWav(2000, 1);
+    const auto introWav = RewrittenNoiseWav(2000, 1);
     const int32_t intro = Add(u"intro", introWav);
-    const int32_t loop = Add(u"loop", NoiseWav(4000, 2));
+    const int32_t loop = Add(u"loop", RewrittenNoiseWav(4000, 2));
     SetBusy(false, true);
     PreLoad(intro, loop);
     EXPECT_EQ(Status().mergedSample, 0);
@@ -363,10 +391,10 @@ TEST_F(MergedSample, PreLoadIsRefusedDuringAnOggImportButPlayTornelloIsNot) {
 // and on the host's thread alike), then stops and deletes the merged
 // sample of the pair before.
 TEST_F(MergedSample, SwitchingPairsDeletesTheOldMergedSample) {
-    const int32_t intro = Add(u"intro", NoiseWav(2000, 1));
-    const int32_t loop = Add(u"loop", NoiseWav(4000, 2));
-    const int32_t otherIntro = Add(u"other intro", NoiseWav(3000, 3));
-    const int32_t otherLoop = Add(u"other loop", NoiseWav(5000, 4));
+    const int32_t intro = Add(u"intro", RewrittenNoiseWav(2000, 1));
+    const int32_t loop = Add(u"loop", RewrittenNoiseWav(4000, 2));
+    const int32_t otherIntro = Add(u"other intro", RewrittenNoiseWav(3000, 3));
+    const int32_t otherLoop = Add(u"other loop", RewrittenNoiseWav(5000, 4));
     // The bank reuses a freed handle, so the new merged sample may have the
     // old one's handle: what is gone is told by name and by count.
     auto expectSwitched = [&](int32_t before, std::pair<int32_t, int32_t> oldPair,
@@ -408,8 +436,8 @@ TEST_F(MergedSample, SwitchingPairsDeletesTheOldMergedSample) {
 // built: a later PlayTornello of that pair merges again rather than priming
 // the old merged sample with offsets and sizes that belong to other images.
 TEST_F(MergedSample, AFailedMergeIsNotPrimedFromStaleOffsets) {
-    const int32_t intro = Add(u"intro", NoiseWav(500000, 1));
-    const int32_t loop = Add(u"loop", NoiseWav(200000, 2));
+    const int32_t intro = Add(u"intro", RewrittenNoiseWav(500000, 1));
+    const int32_t loop = Add(u"loop", RewrittenNoiseWav(200000, 2));
     PreLoad(intro, loop);
     const int32_t merged = Status().mergedSample;
     ASSERT_GT(merged, 0);
@@ -419,8 +447,8 @@ TEST_F(MergedSample, AFailedMergeIsNotPrimedFromStaleOffsets) {
     // merge stops that sample and fails.
     const int32_t smallIntro = host.bank.Count() + 1;
     const int32_t smallLoop = smallIntro + 1;
-    ASSERT_EQ(Add(MergedName(smallIntro, smallLoop), NoiseWav(1000, 3)), smallIntro);
-    ASSERT_EQ(Add(u"small loop", NoiseWav(1000, 4)), smallLoop);
+    ASSERT_EQ(Add(MergedName(smallIntro, smallLoop), RewrittenNoiseWav(1000, 3)), smallIntro);
+    ASSERT_EQ(Add(u"small loop", RewrittenNoiseWav(1000, 4)), smallLoop);
     PreLoad(smallIntro, smallLoop);
     const tornello::PlaybackStatus status = Status();
     EXPECT_EQ(status.introSample, smallIntro);

@@ -62,8 +62,10 @@ TEST_F(Ownership, NoDestroyedObjectLeavesItsMusicPlaying) {
         if (gate != nullptr) gate->Pass();
     }));
     host.optionFlags = 0;  // destroy stops the music
-    const int32_t intro = Add(u"intro", NoiseWav(17640, 1));  // 0.2 s
-    const int32_t loop = Add(u"loop", NoiseWav(17640, 2));
+    // Sources that each cycle's merge decodes: once a merge has stored them
+    // as 16-bit PCM, later merges of them take them as they stand.
+    const std::vector<uint8_t> introWav = RewrittenNoiseWav(17640, 1);  // 0.2 s
+    const std::vector<uint8_t> loopWav = RewrittenNoiseWav(17640, 2);
     session.DestroyRunObject(object, 0);
     object = nullptr;
     // Most destroys come as the ring is primed, next to the play: the
@@ -83,6 +85,8 @@ TEST_F(Ownership, NoDestroyedObjectLeavesItsMusicPlaying) {
             cycleGate = gate;
         }
         decodersMade = 0;
+        const int32_t intro = Add(u"intro", introWav);
+        const int32_t loop = Add(u"loop", loopWav);
         Session::RunObject* music = session.CreateRunObject(u"music", false);
         const size_t playsBefore = Plays();
         Play(music, intro, loop, channel);
@@ -171,8 +175,8 @@ TEST_F(Ownership, AParkedObjectsMusicPlaysInNoFrameWithoutIt) {
         gate = &NewGate();
         WorkerWatch watch;
         worker = &watch;
-        const int32_t intro = Add(u"intro", NoiseWav(35280, seed++));
-        const int32_t loop = Add(u"loop", NoiseWav(17640, seed++));
+        const int32_t intro = Add(u"intro", RewrittenNoiseWav(35280, seed++));
+        const int32_t loop = Add(u"loop", RewrittenNoiseWav(17640, seed++));
         Session::RunObject* theme = session.CreateRunObject(u"theme", true);
         Play(theme, intro, loop, channel);
         gate->WaitUntilHeld();
@@ -240,8 +244,8 @@ TEST_F(Ownership, NoObjectWaitsForAnotherObjectsDecode) {
 
     // B plays a pair of 3 s and 1 s, and its fill runs.
     Session::RunObject* b = session.CreateRunObject(u"b", false);
-    const int32_t introB = Add(u"introB", NoiseWav(264600, 1));
-    const int32_t loopB = Add(u"loopB", NoiseWav(88200, 2));
+    const int32_t introB = Add(u"introB", RewrittenNoiseWav(264600, 1));
+    const int32_t loopB = Add(u"loopB", RewrittenNoiseWav(88200, 2));
     Play(b, introB, loopB, kChannel);
     ASSERT_TRUE(PollUntil([this, b] { return Status(b).activeWorkers == 0; },
                           std::chrono::minutes(2)))
@@ -255,16 +259,16 @@ TEST_F(Ownership, NoObjectWaitsForAnotherObjectsDecode) {
 
     // A's merge holds its first decode.
     Session::RunObject* a = session.CreateRunObject(u"a", false);
-    const int32_t introA = Add(u"introA", NoiseWav(88200, 3));
-    const int32_t loopA = Add(u"loopA", NoiseWav(44100, 4));
+    const int32_t introA = Add(u"introA", RewrittenNoiseWav(88200, 3));
+    const int32_t loopA = Add(u"loopA", RewrittenNoiseWav(44100, 4));
     *armed = true;
     Play(a, introA, loopA, kChannel + 1);
     gate.WaitUntilHeld();
 
     // C preloads a pair that its merge converts (stereo 48 kHz).
     Session::RunObject* c = session.CreateRunObject(u"c", false);
-    const int32_t introC = Add(u"introC", PcmWav(2, 48000, Sine(2, 48000, 9600, 300, 0.4)));
-    const int32_t loopC = Add(u"loopC", PcmWav(2, 48000, Sine(2, 48000, 4800, 500, 0.4)));
+    const int32_t introC = Add(u"introC", RewrittenPcmWav(2, 48000, Sine(2, 48000, 9600, 300, 0.4)));
+    const int32_t loopC = Add(u"loopC", RewrittenPcmWav(2, 48000, Sine(2, 48000, 4800, 500, 0.4)));
 
     int steps = 0;
     uint64_t pollsBefore = 0, pollsAfter = 0;

@@ -49,7 +49,7 @@ std::vector<uint8_t> NoiseImage(uint16_t channels, uint32_t rate, double seconds
         state = state * 1664525u + 1013904223u;
         sample = static_cast<int16_t>(state >> 16);
     }
-    return PcmWav(channels, rate, samples);
+    return RewrittenPcmWav(channels, rate, samples);
 }
 
 // The PCM bytes of a WAV image's data chunk as it was made (44-byte header).
@@ -217,7 +217,7 @@ TEST_P(ReplacedSource, TheGamesSampleStaysItsOwnAndIsNeverHeard) {
 
     const int32_t replaced = c.replaced == Source::kIntro ? intro : loop;
     const uint8_t* storage = host.bank.Data(replaced);
-    const std::vector<uint8_t> gameImage = NoiseWav(*host.bank.Length(replaced) - 44, 99);
+    const std::vector<uint8_t> gameImage = RewrittenNoiseWav(*host.bank.Length(replaced) - 44, 99);
     ASSERT_EQ(gameImage.size(), *host.bank.Length(replaced));
     ASSERT_TRUE(host.bank.Delete(replaced));
     const int32_t added = Add(u"sfx", gameImage);
@@ -445,8 +445,8 @@ TEST_P(FallingBehind, NoStaleByteIsHeard) {
                      simhost::SoundFormatRegistry::DecoderFor(u"wav", ScenarioDecodeMode())(),
                      32, std::chrono::microseconds(2000), 100000);
              }}}));
-    const std::vector<uint8_t> introImage = NoiseWav(300000, 9);
-    const std::vector<uint8_t> loopImage = NoiseWav(200000, 10);
+    const std::vector<uint8_t> introImage = RewrittenNoiseWav(300000, 9);
+    const std::vector<uint8_t> loopImage = RewrittenNoiseWav(200000, 10);
     const Pcm introPcm = PcmOfPcmWav(introImage);
     const Pcm loopPcm = PcmOfPcmWav(loopImage);
     Play(object, Add(u"intro", introImage), Add(u"loop", loopImage), kChannel);
@@ -558,8 +558,8 @@ TEST_P(ParkedForLoops, TheAdoptedMusicIsSeamless) {
     const int loops = GetParam();
     host.optionFlags = kKeepPlaying;
     Recreate(true);
-    const std::vector<uint8_t> introImage = NoiseWav(5 * 17110, 13);
-    const std::vector<uint8_t> loopImage = NoiseWav(17110, 14);  // 194 ms
+    const std::vector<uint8_t> introImage = RewrittenNoiseWav(5 * 17110, 13);
+    const std::vector<uint8_t> loopImage = RewrittenNoiseWav(17110, 14);  // 194 ms
     const Pcm introPcm = PcmOfPcmWav(introImage);
     const Pcm loopPcm = PcmOfPcmWav(loopImage);
     const int32_t intro = Add(u"intro", introImage);

@@ -94,7 +94,7 @@ TEST_F(SharedSamples, AFillNeverPlaysBytesOfASourceChangedUnderIt) {
                                             2, 22050, Chord(2, 22050, 2.0, 220), {}));
     const int32_t loopA = Add(u"loopA", fixtures::EncodeTaggedOgg(
                                             2, 22050, Chord(2, 22050, 0.5, 330), {}, 2));
-    const int32_t loopB = Add(u"loopB", PcmWav(2, 44100, Sine(2, 44100, 22050, 700, 0.4)));
+    const int32_t loopB = Add(u"loopB", RewrittenPcmWav(2, 44100, Sine(2, 44100, 22050, 700, 0.4)));
     Play(object, intro, loopA, kChannel);
     AwaitWorkers();
     AwaitSourcesStored();
@@ -154,8 +154,8 @@ TEST_F(SharedSamples, APairWhoseMergedSampleTheGameDeletedPlaysAgain) {
     for (const uint16_t optionFlags : {uint16_t{0}, uint16_t{1}}) {
         SCOPED_TRACE("option flags " + std::to_string(optionFlags));
         host.optionFlags = optionFlags;
-        const int32_t intro = Add(u"intro", NoiseWav(26460, seed++));
-        const int32_t loop = Add(u"loop", NoiseWav(8820, seed++));
+        const int32_t intro = Add(u"intro", RewrittenNoiseWav(26460, seed++));
+        const int32_t loop = Add(u"loop", RewrittenNoiseWav(8820, seed++));
         const std::vector<uint8_t> introPcm = StoredPcm(intro);
         const std::vector<uint8_t> loopPcm = StoredPcm(loop);
         simhost::PcmLayout format;
@@ -219,8 +219,8 @@ TEST_F(SharedSamples, AMergedSampleIsNotDeletedUnderAnotherObjectsDecode) {
         workerB.Note();
         gate.Pass();
     }));
-    const int32_t intro = Add(u"intro", NoiseWav(26460, 1));
-    const int32_t loop = Add(u"loop", NoiseWav(17640, 2));
+    const int32_t intro = Add(u"intro", RewrittenNoiseWav(26460, 1));
+    const int32_t loop = Add(u"loop", RewrittenNoiseWav(17640, 2));
     Play(object, intro, loop, kChannel);
     AwaitWorkers();
     const int32_t mergedA = Status().mergedSample;
@@ -228,7 +228,7 @@ TEST_F(SharedSamples, AMergedSampleIsNotDeletedUnderAnotherObjectsDecode) {
     session.HandleRunObject(object);
 
     Session::RunObject* b = session.CreateRunObject(u"b", false);
-    const int32_t loopB = Add(u"loopB", NoiseWav(8820, 3));
+    const int32_t loopB = Add(u"loopB", RewrittenNoiseWav(8820, 3));
     armed = true;
     Play(b, mergedA, loopB, kChannel + 1);
     gate.WaitUntilHeld();
@@ -249,7 +249,7 @@ TEST_F(SharedSamples, AMergedSampleIsNotDeletedUnderAnotherObjectsDecode) {
 // after the worker and over the next ticks, and the merged sample does not
 // stay in the bank.
 TEST_F(SharedSamples, AMergeThatFailsLateIsAFailedMergeNotDataLost) {
-    const int32_t intro = Add(u"intro", NoiseWav(17640, 1));
+    const int32_t intro = Add(u"intro", RewrittenNoiseWav(17640, 1));
     const std::vector<uint8_t> junk(8000, 0x4A);
     const int32_t loop = Add(u"loop", junk);
     Play(object, intro, loop, kChannel);
@@ -277,8 +277,8 @@ TEST_F(SharedSamples, AMergeThatFailsLateIsAFailedMergeNotDataLost) {
 // (the thread sanitizer build watches). After a restart, what is heard
 // starts again at the intro's first byte.
 TEST_F(SharedSamples, ARestartWritesNoRingThatThePlayerReads) {
-    const int32_t intro = Add(u"intro", NoiseWav(88200, 1));
-    const int32_t loop = Add(u"loop", NoiseWav(44100, 2));
+    const int32_t intro = Add(u"intro", RewrittenNoiseWav(88200, 1));
+    const int32_t loop = Add(u"loop", RewrittenNoiseWav(44100, 2));
     Play(object, intro, loop, kChannel);
     AwaitWorkers();
     const int32_t merged = Status().mergedSample;

@@ -135,8 +135,8 @@ class StreamingStartOfPair : public StreamingStart,
 
 std::vector<PairFiles> Pairs() {
     return {
-        {"wav 48 kHz stereo, converted", PcmWav(2, 48000, Sine(2, 48000, 60000, 300, 0.4)),
-         PcmWav(2, 48000, Sine(2, 48000, 24000, 500, 0.4))},
+        {"wav 48 kHz stereo, converted", RewrittenPcmWav(2, 48000, Sine(2, 48000, 60000, 300, 0.4)),
+         RewrittenPcmWav(2, 48000, Sine(2, 48000, 24000, 500, 0.4))},
         {"ogg 44.1 kHz, intro longer", FixtureFile("pair-ogg44-intro-longer.ogg"),
          FixtureFile("pair-ogg44-loop.ogg")},
         {"ogg 48 kHz, intro shorter", FixtureFile("pair-ogg48-intro-shorter.ogg"),
@@ -207,9 +207,9 @@ TEST_F(StreamingStart, ADecoderThatDeliversLessThanItAnnouncedPlaysAsAWholeDecod
     UseRegistry({{u"none", {}}, {u"wav", [] {
                       return new simhost::ShortDecoder(90000, 70000, ScenarioDecodeReads());
                   }}});
-    const int32_t intro = Add(u"intro", NoiseWav(1000, 1));
-    const int32_t loop = Add(u"loop", NoiseWav(1000, 2));
-    const int32_t introCopy = Add(u"introCopy", NoiseWav(1000, 1));
+    const int32_t intro = Add(u"intro", RewrittenNoiseWav(1000, 1));
+    const int32_t loop = Add(u"loop", RewrittenNoiseWav(1000, 2));
+    const int32_t introCopy = Add(u"introCopy", RewrittenNoiseWav(1000, 1));
     Play(object, intro, loop, kChannel);
     AwaitWorkers();
     ASSERT_TRUE(Status().startedWhileDecoding);
@@ -255,8 +255,8 @@ TEST_F(StreamingStart, APauseDuringTheDecodeResumesSeamlessly) {
 // decodes the rest runs from the moment the music starts, not from the
 // first tick, so the listener still hears the pair without a wrong byte.
 TEST_F(StreamingStart, AFirstTickThatComesLateFindsTheMusicWhole) {
-    const int32_t intro = Add(u"intro", NoiseWav(6 * 88200, 21));
-    const int32_t loop = Add(u"loop", NoiseWav(4 * 88200, 22));
+    const int32_t intro = Add(u"intro", RewrittenNoiseWav(6 * 88200, 21));
+    const int32_t loop = Add(u"loop", RewrittenNoiseWav(4 * 88200, 22));
     Play(object, intro, loop, kChannel);
     AwaitWorkers();
     ASSERT_TRUE(Status().startedWhileDecoding);
@@ -284,8 +284,8 @@ TEST_F(StreamingStart, AFrameChangeDuringTheDecodeCarriesTheDecodeOver) {
     session.DestroyRunObject(object, 0);
     object = session.CreateRunObject(u"music", true);
     host.optionFlags = 1;
-    const int32_t intro = Add(u"intro", NoiseWav(20 * 88200, 11));
-    const int32_t loop = Add(u"loop", NoiseWav(10 * 88200, 12));
+    const int32_t intro = Add(u"intro", RewrittenNoiseWav(20 * 88200, 11));
+    const int32_t loop = Add(u"loop", RewrittenNoiseWav(10 * 88200, 12));
     Play(object, intro, loop, kChannel);
     AwaitWorkers();
     ASSERT_TRUE(Status().decodingWhilePlaying) << "the head held the whole pair";
@@ -331,8 +331,8 @@ TEST_F(StreamingStart, ADecodeThatFallsBehindStopsBeforeAStaleByteIsHeard) {
                           return new simhost::ThrottledDecoder(DecoderFor(u"wav"), pace, delay,
                                                                100000);
                       }}});
-        const auto introWav = NoiseWav(300000, 7);
-        const auto loopWav = NoiseWav(200000, 8);
+        const auto introWav = RewrittenNoiseWav(300000, 7);
+        const auto loopWav = RewrittenNoiseWav(200000, 8);
         const int32_t intro = Add(u"intro", introWav);
         const int32_t loop = Add(u"loop", loopWav);
         Play(object, intro, loop, kChannel);

@@ -25,17 +25,42 @@ inline std::vector<uint8_t> PcmWav(uint16_t channels, uint32_t rate,
     return simhost::WavFileBytes(shape, pcm);
 }
 
+// The same PCM as some editors write it, with a comment chunk before the
+// data whose text holds the bytes "data": an image the module does not take
+// as it is, but rewrites through the host's decoder (layout B).
+inline std::vector<uint8_t> RewrittenPcmWav(uint16_t channels, uint32_t rate,
+                                            const std::vector<int16_t>& samples) {
+    std::vector<uint8_t> pcm(samples.size() * 2);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        tornello::PutLe16(&pcm[2 * i], static_cast<uint16_t>(samples[i]));
+    }
+    simhost::WavShape shape;
+    shape.channels = channels;
+    shape.sampleRate = rate;
+    shape.commentBeforeData = true;
+    return simhost::WavFileBytes(shape, pcm);
+}
+
 // Mono 44100 Hz WAV whose PCM is `dataBytes` bytes of a pseudo-random
 // sequence picked by `seed`: no two places of one file, nor of two files
 // with different seeds, look alike, so a byte out of place shows.
-inline std::vector<uint8_t> NoiseWav(uint32_t dataBytes, uint32_t seed) {
+inline std::vector<int16_t> NoiseSamples(uint32_t dataBytes, uint32_t seed) {
     std::vector<int16_t> samples(dataBytes / 2);
     uint32_t state = seed * 2654435761u + 1;
     for (int16_t& sample : samples) {
         state = state * 1664525u + 1013904223u;
         sample = static_cast<int16_t>(state >> 16);
     }
-    return PcmWav(1, 44100, samples);
+    return samples;
+}
+
+inline std::vector<uint8_t> NoiseWav(uint32_t dataBytes, uint32_t seed) {
+    return PcmWav(1, 44100, NoiseSamples(dataBytes, seed));
+}
+
+// That noise in an image the module rewrites (RewrittenPcmWav).
+inline std::vector<uint8_t> RewrittenNoiseWav(uint32_t dataBytes, uint32_t seed) {
+    return RewrittenPcmWav(1, 44100, NoiseSamples(dataBytes, seed));
 }
 
 }  // namespace testsupport

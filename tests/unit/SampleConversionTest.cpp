@@ -18,6 +18,7 @@
 #include "simhost/StreamDecoder.h"
 #include "simhost/WavFileBytes.h"
 #include "simhost/native/NativeRecords.h"
+#include "tests/support/SyntheticWav.h"
 #include "tests/unit/AudioFixtures.h"
 #include "wav/SampleConversion.h"
 #include "wav/WavImage.h"
@@ -91,7 +92,7 @@ protected:
 // replaced, so that a fill copying from it elsewhere keeps its image.
 TEST_F(Conversion, ConvertingAConvertedSampleLeavesItInPlace) {
     const auto source = fixtures::Sine(48000, 4800, 441, {0.5, 0.5});
-    const int32_t handle = Add(fixtures::EncodeWav({1, 16, 2, 48000}, source));
+    const int32_t handle = Add(fixtures::EncodeWav({1, 24, 2, 48000}, source));
     ASSERT_TRUE(Convert(handle));
     const std::vector<uint8_t> first = Image(handle);
     const uint8_t* stored = host.bank.Data(handle);
@@ -108,10 +109,10 @@ TEST_F(Conversion, ShortReadsStoreWhatWholeReadsStore) {
         const char* what;
         std::vector<uint8_t> image;
     } cases[] = {
-        {"WAV brought to 44100 Hz mono",
-         fixtures::EncodeWav({1, 16, 2, 48000}, fixtures::Sine(48000, 24000, 441, {0.5, 0.3}))},
-        {"WAV read as it is",
-         fixtures::EncodeWav({1, 16, 1, 44100}, fixtures::Sine(44100, 22050, 441, {0.5}))},
+        {"24-bit WAV brought to 16 bits",
+         fixtures::EncodeWav({1, 24, 2, 48000}, fixtures::Sine(48000, 24000, 441, {0.5, 0.3}))},
+        {"16-bit WAV rewritten with its PCM as it is",
+         testsupport::RewrittenPcmWav(1, 44100, testsupport::NoiseSamples(44100, 5))},
         {"Ogg", fixtures::EncodeOgg(2, 44100, fixtures::Sine(44100, 22050, 441, {0.5, 0.3}))},
     };
     for (const auto& c : cases) {
@@ -140,7 +141,7 @@ TEST_F(Conversion, ShortReadsOfADecoderThatEndsEarlyLeaveZerosAfterItsBytes) {
     UseRegistry(std::make_unique<SoundFormatRegistry>(std::vector<SoundFormatRegistry::Entry>{
         {u"aiff", {}},
         {u"wav", [] { return new simhost::ShortDecoder(20000, 12000, DecodeReads::kShort); }}}));
-    const int32_t handle = Add(fixtures::EncodeWav({1, 16, 1, 44100}, std::vector<float>(8)));
+    const int32_t handle = Add(fixtures::EncodeWav({1, 24, 1, 44100}, std::vector<float>(8)));
     ASSERT_TRUE(Convert(handle));
     const std::vector<uint8_t> pcm = ExpectLayoutB(handle, kTarget);
     ASSERT_EQ(pcm.size(), 20000u);
@@ -169,7 +170,7 @@ SoundFormatRegistry::Entry Tracked(std::u16string name, int* used, int position)
 
 TEST_F(Conversion, RegistryIsSearchedByExactNameAndPositionZeroIsRefused) {
     const std::vector<uint8_t> wav =
-        fixtures::EncodeWav({1, 16, 2, 44100}, fixtures::Sine(44100, 100, 441, {0.5, 0.5}));
+        fixtures::EncodeWav({1, 24, 2, 44100}, fixtures::Sine(44100, 100, 441, {0.5, 0.5}));
     const struct {
         const char* what;
         std::vector<std::u16string> names;
@@ -261,7 +262,7 @@ protected:
             {u"aiff", {}}, {typeName, [this] { return new ScriptedDecoder(script); }}}));
     }
     Script script;
-    const std::vector<uint8_t> wav = fixtures::EncodeWav({1, 16, 1, 44100}, std::vector<float>(4));
+    const std::vector<uint8_t> wav = fixtures::EncodeWav({1, 24, 1, 44100}, std::vector<float>(4));
     const std::vector<uint8_t> ogg = {'O', 'g', 'g', 'S', 0, 2, 0, 0};
 };
 

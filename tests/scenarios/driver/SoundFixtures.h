@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ScenarioFixtures.h"
+#include "simhost/PcmLayout.h"
 #include "simhost/WavFileBytes.h"
 #include "tests/support/SyntheticWav.h"
 
@@ -19,6 +20,8 @@ namespace scenarios {
 
 using testsupport::NoiseWav;
 using testsupport::PcmWav;
+using testsupport::RewrittenNoiseWav;
+using testsupport::RewrittenPcmWav;
 
 // `frames` frames of a sine of `hz` at `rate`, the same on every channel,
 // at `amplitude` of full scale.
@@ -43,9 +46,12 @@ inline std::optional<LayoutBImage> ReadLayoutB(const std::vector<uint8_t>& image
     return simhost::ReadConvertedWav(image);
 }
 
-// The PCM bytes of a WAV image that PcmWav made (44-byte header).
+// The PCM bytes of a WAV image that PcmWav or RewrittenPcmWav made.
 inline std::vector<uint8_t> PcmOfPcmWav(const std::vector<uint8_t>& image) {
-    return std::vector<uint8_t>(image.begin() + 44, image.end());
+    const auto layout = simhost::ReadPcmLayout(image.data(), image.size());
+    if (!layout) return {};
+    const auto begin = image.begin() + layout->dataOffset;
+    return std::vector<uint8_t>(begin, begin + layout->dataSize);
 }
 
 // An embedded file of tests/fixtures by name (empty when there is none).

@@ -1,0 +1,129 @@
+#include "playback/TaggedSplit.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "wav/SourceDecode.h"
+
+namespace tornello {
+
+// One half of the split, as a source of the pair: the intro (the stream's
+// first IntroBytes) or the loop (the rest).
+class TaggedSplit::Half final : public StreamedSource {
+public:
+    Half(std::shared_ptr<TaggedSplit> split, Part part) : split_(std::move(split)), part_(part) {}
+
+    SampleHandle Handle() const override { return Own().handle; }
+    const HostFormatRecord& Format() const override { return split_->format_; }
+    uint32_t PcmSize() const override {
+        const OggSplitStream& stream = *split_->stream_;
+        return static_cast<uint32_t>(part_ == Part::kIntro ? stream.IntroBytes()
+                                                           : stream.LoopBytes());
+    }
+    // The placeholder: what the bank holds under the handle until the
+    // image is stored there.
+    const uint8_t* SourceBytes() const override {
+        return sourceDropped_ ? nullptr : split_->placeholder_.data();
+    }
+    uint32_t SourceLength() const override {
+        return sourceDropped_ ? 0 : static_cast<uint32_t>(split_->placeholder_.size());
+    }
+    void DropSource() override { sourceDropped_ = true; }
+
+    void DecodeMore(uint32_t bytes) override { split_->Decode(bytes); }
+    bool Failed() const override { return split_->state_.load() == State::kFellBack; }
+    uint32_t Decoded() const override {
+        const size_t filled = split_->filled_.load(std::memory_order_acquire);
+        const size_t intro = split_->stream_->IntroBytes();
+        const size_t mine = part_ == Part::kIntro ? std::min(filled, intro)
+                                                  : (filled > intro ? filled - intro : 0);
+        return static_cast<uint32_t>(mine);
+    }
+    bool Done() const override {
+        const State state = split_->state_.load(std::memory_order_acquire);
+        if (part_ == Part::kLoop) return state == State::kDone;
+        return state != State::kFellBack && Decoded() == PcmSize();
+    }
+
+    const uint8_t* Image() const override {
+        const OggSplitStream& stream = *split_->stream_;
+        return part_ == Part::kIntro ? stream.IntroImage() : stream.LoopImage();
+    }
+    uint32_t ImageSize() const override { return PcmSize() + kWavHeaderSizeA; }
+    // The bank holds the image now.
+    void DropImage() override {
+        Own().settled = true;
+        if (part_ == Part::kIntro) {
+            split_->stream_->ReleaseIntro();
+        } else {
+            split_->stream_->ReleaseLoop();
+        }
+    }
+
+private:
+    using State = OggSplitStream::State;
+    Stored& Own() const { return part_ == Part::kIntro ? split_->intro_ : split_->loop_; }
+
+    std::shared_ptr<TaggedSplit> split_;
+    Part part_;
+    bool sourceDropped_ = false;
+};
+
+std::shared_ptr<TaggedSplit> TaggedSplit::Open(const HostSnapshot& host, SampleHandle source) {
+    std::shared_ptr<TaggedSplit> split(new TaggedSplit());
+    split->host_ = host;
+    // The decode reads a private copy, so nothing the game stores in the
+    // bank meanwhile reaches it.
+    split->tagged_ = CopyStoredImage(host.context, source);
+    const StoredImageCopy& tagged = split->tagged_;
+    if (!tagged || tagged.length < 4 || std::memcmp(tagged.bytes.get(), "OggS", 4) != 0) {
+        return nullptr;
+    }
+    split->stream_ = OggSplitStream::Open(tagged.bytes.get(), tagged.length);
+    const OggSplitStream* stream = split->stream_.get();
+    if (stream == nullptr || !stream->HasLoop() || stream->Channels() == 0 ||
+        stream->Channels() > 0xFFFF) {
+        return nullptr;
+    }
+    split->placeholder_ = NewWavImage(0, stream->Channels(), stream->Rate());
+    split->format_ = Pcm16Format(static_cast<uint16_t>(stream->Channels()), stream->Rate());
+    return split;
+}
+
+std::unique_ptr<StreamedSource> TaggedSplit::IntroHalf(SampleHandle intro, const char16_t* name) {
+    intro_.handle = intro;
+    for (size_t i = 0; name != nullptr && i + 1 < kSampleNameCapacity && name[i] != u'\0'; ++i) {
+        intro_.name[i] = name[i];
+    }
+    return std::make_unique<Half>(shared_from_this(), Part::kIntro);
+}
+
+std::unique_ptr<StreamedSource> TaggedSplit::LoopHalf(SampleHandle loop, const char16_t* name) {
+    loop_.handle = loop;
+    for (size_t i = 0; name != nullptr && i + 1 < kSampleNameCapacity && name[i] != u'\0'; ++i) {
+        loop_.name[i] = name[i];
+    }
+    return std::make_unique<Half>(shared_from_this(), Part::kLoop);
+}
+
+void TaggedSplit::Decode(uint32_t bytes) {
+    if (state_.load() != OggSplitStream::State::kDecoding) return;
+    const OggSplitStream::State state = stream_->Decode(bytes);
+    filled_.store(stream_->Filled(), std::memory_order_release);
+    if (state == OggSplitStream::State::kFellBack) StoreGrown();
+    state_.store(state, std::memory_order_release);
+}
+
+void TaggedSplit::StoreGrown() {
+    LoopSplitImages grown = stream_->TakeImages();
+    auto store = [this](const Stored& half, const WavImage& image) {
+        if (half.settled || half.handle <= 0) return;
+        ReplaceSourceImage(host_.context, half.handle, half.name, image.data(),
+                           static_cast<uint32_t>(image.size()), placeholder_.data(),
+                           static_cast<uint32_t>(placeholder_.size()));
+    };
+    store(intro_, grown.intro);
+    store(loop_, grown.loop);
+}
+
+}  // namespace tornello

@@ -1,0 +1,43 @@
+// One source of a pair that plays while it is decoded: decoded chunk by
+// chunk into the image it will be stored as in the bank, under its handle.
+// Others may read the bytes already decoded (Decoded() of them) while one
+// thread at a time decodes on.
+#pragma once
+
+#include <cstdint>
+
+#include "host/HostRuntime.h"
+
+namespace tornello {
+
+class StreamedSource {
+public:
+    virtual ~StreamedSource() = default;
+
+    // The sample the image is stored as, and its PCM.
+    virtual SampleHandle Handle() const = 0;
+    virtual const HostFormatRecord& Format() const = 0;
+    virtual uint32_t PcmSize() const = 0;
+
+    // What the bank must still hold under the handle for the image to be
+    // stored there (the bytes the decode was made from); null once let go.
+    virtual const uint8_t* SourceBytes() const = 0;
+    virtual uint32_t SourceLength() const = 0;
+    virtual void DropSource() = 0;
+
+    // Decodes up to `bytes` more of the PCM.
+    virtual void DecodeMore(uint32_t bytes) = 0;
+    // The source cannot be decoded as it was first read.
+    virtual bool Failed() const = 0;
+    // PCM bytes in place in the image; Done() once all of it is.
+    virtual uint32_t Decoded() const = 0;
+    virtual bool Done() const = 0;
+
+    // The image, read up to what is decoded; null once let go.
+    virtual const uint8_t* Image() const = 0;
+    virtual uint32_t ImageSize() const = 0;
+    // Lets go of the image, once the bank holds it.
+    virtual void DropImage() = 0;
+};
+
+}  // namespace tornello
