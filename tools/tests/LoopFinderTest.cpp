@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/LoopFinder.h"
-#include "tools/WaveformRepeat.h"
+#include "tools/loops/LoopFinder.h"
+#include "tools/loops/WaveformRepeat.h"
 #include "tools/tests/Signals.h"
 #include "tools/tests/SyntheticMusic.h"
 

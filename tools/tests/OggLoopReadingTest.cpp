@@ -5,7 +5,7 @@
 
 #include "ogg/OggLoopSplit.h"
 #include "tests/unit/OggTestFixtures.h"
-#include "tools/OggLoopReading.h"
+#include "tools/tags/OggLoopReading.h"
 #include "wav/WavImage.h"
 
 namespace play {

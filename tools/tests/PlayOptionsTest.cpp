@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/PlayOptions.h"
-#include "tools/ToolError.h"
+#include "tools/cli/PlayOptions.h"
+#include "tools/cli/ToolError.h"
 
 namespace play {
 namespace {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "tests/unit/OggTestFixtures.h"
-#include "tools/OggLoopReading.h"
-#include "tools/TagExplanation.h"
-#include "tools/TagExplanationText.h"
+#include "tools/tags/OggLoopReading.h"
+#include "tools/tags/TagExplanation.h"
+#include "tools/cli/TagExplanationText.h"
 
 namespace play {
 namespace {
