@@ -15,7 +15,7 @@ set(tool_room_seam SeamScore.cpp ClickSpectrum.cpp SoundOnset.cpp HeardJoins.cpp
 set(tool_room_seam_native DrawingCachesFontconfig.cpp)
 set(tool_room_seam_win32 DrawingCachesWin32.cpp)
 set(tool_room_tags TagExplanation.cpp OggLoopReading.cpp OggStreamCheck.cpp LoopTagWriter.cpp)
-set(tool_room_loops LoopFinder.cpp BeatGrid.cpp Fftw.cpp RepeatRuns.cpp SpectralFrames.cpp WaveformRepeat.cpp
+set(tool_room_loops LoopFinder.cpp HeardOnce.cpp BeatGrid.cpp Fftw.cpp RepeatRuns.cpp SpectralFrames.cpp WaveformRepeat.cpp
                     WholeTrack.cpp)
 set(tool_room_cli PlayOptions.cpp FoundLoopsReport.cpp ReportJson.cpp LoopTagsWrittenReport.cpp
                   TagExplanationText.cpp Json.cpp)

@@ -12,6 +12,15 @@ std::string JoinText(const JoinScore& join) {
     return Format("score %.2f (%s)", join.score, VerdictName(join.verdict));
 }
 
+const char* LoopKindName(LoopKind kind) {
+    switch (kind) {
+        case LoopKind::kRepeats: return "repeats";
+        case LoopKind::kHeardOnce: return "heardOnce";
+        case LoopKind::kWholeTrack: return "wholeTrack";
+    }
+    return "?";
+}
+
 const char* BeatText(bool onBeat) { return onBeat ? "on the beat" : "off the beat"; }
 
 std::string CandidateText(size_t place, const LoopCandidate& c) {
@@ -24,6 +33,16 @@ std::string CandidateText(size_t place, const LoopCandidate& c) {
                    "similarity %.3f\n",
                    BeatText(c.startOnBeat), BeatText(c.endOnBeat), c.beats, c.coverage * 100,
                    c.similarity);
+    if (c.kind == LoopKind::kHeardOnce) {
+        text += Format("     heard once: it ends at the track's end, and the %.3f s that lead into its "
+                       "start lead into its end alike\n",
+                       c.lengthSeconds * double(c.replayed) / double(c.length));
+    }
+    if (c.kind == LoopKind::kWholeTrack) {
+        text += "     the whole track: its end joins its start. LOOPSTART=1, not 0: the module reads "
+                "LOOPSTART=0 as no loop, so frame 0 is heard once, as an intro of one frame, and "
+                "the loop plays from frame 1 to the last frame\n";
+    }
     return text + "     tags: " + LoopTagsOf(c) + "\n";
 }
 
@@ -39,8 +58,10 @@ std::string FoundLoopsText(const LoopSearch& search, const Pcm16& track, const s
     text += search.bpm > 0 ? Format(": tempo %.1f bpm\n", search.bpm) : ": no beat tracked\n";
     if (search.candidates.empty()) {
         return text + Format("no loop found: nowhere does the music go on repeating itself for "
-                             "%g s or more a loop length later (at least %g s long)\n",
-                             kLeastReplaySeconds, kShortestLoopSeconds);
+                             "%g s or more a loop length later (at least %g s long), nothing "
+                             "leads into the track's end as into an earlier point for %g s or "
+                             "more, and its end does not join its start\n",
+                             kLeastReplaySeconds, kShortestLoopSeconds, kLeastLeadSeconds);
     }
     text += Format("%zu loop%s found, best first:\n", search.candidates.size(),
                    search.candidates.size() == 1 ? "" : "s");
@@ -54,6 +75,7 @@ Json FoundLoopsJson(const LoopSearch& search, const Pcm16& track, const std::str
     Json candidates = Json::MakeArray();
     for (const LoopCandidate& c : search.candidates) {
         candidates.Push(Json::MakeObject()
+                            .Set("kind", LoopKindName(c.kind))
                             .Set("start", c.start)
                             .Set("length", c.length)
                             .Set("startSeconds", c.startSeconds)

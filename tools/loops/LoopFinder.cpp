@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tools/loops/BeatGrid.h"
+#include "tools/loops/HeardOnce.h"
 #include "tools/seam/LoopSuggestion.h"
 #include "tools/sound/MonoMix.h"
 #include "tools/loops/RepeatRuns.h"
@@ -57,8 +58,18 @@ double JoinFactor(SeamVerdict verdict) {
     return kClicks;
 }
 
+// How much of what the candidate's kind can show is shown, 0 to 1.
+double Shown(const LoopCandidate& c, uint32_t rate) {
+    switch (c.kind) {
+        case LoopKind::kRepeats: return std::min(1.0, double(c.replayed) / double(c.length));
+        case LoopKind::kHeardOnce: return std::min(1.0, double(c.replayed) / double(Frames(kLeastReplaySeconds, rate)));
+        case LoopKind::kWholeTrack: return 1;
+    }
+    return 0;
+}
+
 double Rank(const LoopCandidate& c, const BeatGrid& grid, uint32_t rate) {
-    const double replayed = std::min(1.0, double(c.replayed) / double(c.length));
+    const double replayed = Shown(c, rate);
     const double longLoop = double(c.length) / (double(c.length) + kLongLoopSeconds * rate);
     double beat = 1;
     if (!grid.beats.empty()) beat = (c.startOnBeat ? 1 : kOffBeat) * (c.endOnBeat ? 1 : kOffBeat);
@@ -86,15 +97,7 @@ std::optional<LoopCandidate> Examine(const Pcm16& track, std::span<const float> 
     c.similarity = WaveformSimilarity(mono, c.start, c.length, std::min(c.replayed, c.length));
     if (c.similarity < kLeastSimilarity) return std::nullopt;
 
-    const uint64_t frames = track.Frames();
-    c.startSeconds = track.Seconds(c.start);
-    c.lengthSeconds = track.Seconds(c.length);
-    c.coverage = double(std::min(frames, span->end + c.length) - c.start) / double(frames);
-    c.startOnBeat = grid.OnBeat(c.start);
-    c.endOnBeat = grid.OnBeat(c.start + c.length);
-    c.beats = grid.BeatsBetween(c.start, c.start + c.length);
-    if (c.start > 0) c.introJoin = ScoreJoin(track, c.start);
-    c.rank = Rank(c, grid, rate);
+    PlaceCandidate(c, {track, mono, grid, spectra}, span->end + c.length);
     return c;
 }
 
@@ -128,12 +131,33 @@ void PreferTheLoopOverItsRepeats(std::vector<LoopCandidate>& candidates, uint32_
     }
 }
 
+// A loop heard once to the track's end whose length is two plays or more
+// of a loop the track plays again whole is those plays of it, not a loop of
+// its own: the shorter one says it.
+void DropPlaysOfRepeatedLoops(std::vector<LoopCandidate>& found, uint32_t rate) {
+    const uint64_t same = Frames(kSameLoopSeconds, rate);
+    const auto playsOf = [&](const LoopCandidate& longer, const LoopCandidate& shorter) {
+        if (shorter.kind != LoopKind::kRepeats || shorter.replayed < shorter.length) return false;
+        if (shorter.length == 0 || longer.length < 2 * shorter.length - same) return false;
+        const uint64_t plays = (longer.length + shorter.length / 2) / shorter.length;
+        const uint64_t whole = plays * shorter.length;
+        return (whole > longer.length ? whole - longer.length : longer.length - whole) <= same * plays;
+    };
+    std::vector<LoopCandidate> kept;
+    for (const LoopCandidate& c : found) {
+        const bool plays = c.kind == LoopKind::kHeardOnce &&
+                           std::any_of(found.begin(), found.end(), [&](const LoopCandidate& k) { return playsOf(c, k); });
+        if (!plays) kept.push_back(c);
+    }
+    found = std::move(kept);
+}
+
 }  // namespace
 
 LoopSearch FindLoops(const Pcm16& track, const LoopSearchProgress& progress) {
     LoopSearch search;
     const uint32_t rate = track.rate;
-    if (rate == 0 || track.Frames() < Frames(kShortestLoopSeconds + kLeastReplaySeconds, rate)) {
+    if (rate == 0 || track.Frames() < Frames(kShortestLoopSeconds + kLeastLeadSeconds, rate)) {
         if (progress) progress(kWaveform.name, 1);
         return search;
     }
@@ -142,19 +166,32 @@ LoopSearch FindLoops(const Pcm16& track, const LoopSearchProgress& progress) {
     search.bpm = grid.bpm;
     const SpectralFrames spectra = MeasureSpectralFrames(mono, rate, ForStage(progress, kSpectra));
     const auto hops = [&](double seconds) { return static_cast<size_t>(seconds * rate / spectra.hop); };
-    const std::vector<RepeatRun> runs =
-        FindRepeatRuns(spectra, hops(kShortestLoopSeconds), hops(kLeastReplaySeconds * kRunLeeway), kNominated,
-                       ForStage(progress, kRepeats));
+    const RepeatRuns runs =
+        FindRepeatRuns(spectra, hops(kShortestLoopSeconds), hops(kLeastReplaySeconds * kRunLeeway),
+                       hops(kLeastLeadSeconds), kNominated, ForStage(progress, kRepeats));
 
     const StepProgress waveform = ForStage(progress, kWaveform);
+    const TrackViews views{track, mono, grid, spectra};
+    const double examined = double(runs.replaying.size() + runs.toTheEnd.size() + 1);
     std::vector<LoopCandidate> found;
-    for (const RepeatRun& run : runs) {
-        if (std::optional<LoopCandidate> c = Examine(track, mono, grid, spectra, run)) found.push_back(*c);
+    const auto keep = [&](std::optional<LoopCandidate> c) {
+        if (c) {
+            c->rank = Rank(*c, grid, rate);
+            found.push_back(*c);
+        }
         ++search.lagsTried;
-        Report(waveform, double(search.lagsTried) / double(runs.size()));
-    }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const LoopCandidate& a, const LoopCandidate& b) { return a.rank > b.rank; });
+        Report(waveform, double(search.lagsTried) / examined);
+    };
+    for (const RepeatRun& run : runs.replaying) keep(Examine(track, mono, grid, spectra, run));
+    for (const RepeatRun& run : runs.toTheEnd) keep(ExamineLoopToTheEnd(views, run));
+    keep(ExamineWholeTrackLoop(views));
+    DropPlaysOfRepeatedLoops(found, rate);
+    // Of equal ranks, a loop the track plays again goes first: it starts
+    // where the repetition begins, the earliest start of that music.
+    std::stable_sort(found.begin(), found.end(), [](const LoopCandidate& a, const LoopCandidate& b) {
+        if (a.rank != b.rank) return a.rank > b.rank;
+        return a.kind < b.kind;
+    });
     const uint64_t same = Frames(kSameLoopSeconds, rate);
     for (const LoopCandidate& c : found) {
         if (search.candidates.size() == kMostCandidates) break;

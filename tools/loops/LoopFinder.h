@@ -20,7 +20,8 @@
 // stereo track at 44.1 kHz takes about a second on one core, and memory
 // about the size of its 16-bit PCM over what it holds.
 //
-// The search, in three steps:
+// The search, in three steps (and tools/loops/HeardOnce.h for loops that
+// the track holds once, ranked with the others):
 //   1. aubio tracks the beats; FFTW measures band energies every 23 ms.
 //   2. For every lag from kShortestLoopSeconds on, the stretches where the
 //      spectra resemble those one lag later (tools/RepeatRuns.h); the lags
@@ -62,22 +63,36 @@ inline constexpr double kShortestLoopSeconds = 1;
 // The least a loop must be heard again, and how alike (see above).
 inline constexpr double kLeastReplaySeconds = 2;
 inline constexpr double kLeastSimilarity = 0.9;
+// The least that must lead into a loop heard once as into the track's end.
+inline constexpr double kLeastLeadSeconds = 1;
 // How far around the length that the waveform gives the join is matched.
 inline constexpr double kJoinSearchSeconds = 0.001;
 inline constexpr size_t kMostCandidates = 5;
 // The rank's preference for long loops: a loop of this length counts half.
 inline constexpr double kLongLoopSeconds = 4;
 
+// How the loop was found.
+enum class LoopKind {
+    kRepeats,     // the track plays it again a loop length later
+    kHeardOnce,   // it ends at the track's end, and what leads into both its ends agrees
+    kWholeTrack,  // the whole track, its end joining its start (LOOPSTART=1)
+};
+
 struct LoopCandidate {
+    LoopKind kind = LoopKind::kRepeats;
     uint64_t start = 0;   // the loop's first frame (LOOPSTART)
     uint64_t length = 0;  // frames (LOOPLENGTH)
     double startSeconds = 0;
     double lengthSeconds = 0;
     // Frames from `start` on that the track plays again `length` later: at
-    // least a whole loop where the track holds the loop twice.
+    // least a whole loop where the track holds the loop twice. For a loop
+    // heard once, the frames that lead into both its ends alike and any of
+    // its start heard again after its end; none for a whole track.
     uint64_t replayed = 0;
     // The waveform correlation of those frames (at most one loop of them)
-    // with what follows a loop length later: 1 for the same samples.
+    // with what follows a loop length later: 1 for the same samples. For a
+    // loop heard once, that of what leads into its start and into its end;
+    // for a whole track, the continuity of the spectra across its join.
     double similarity = 0;
     // How much of the track, 0 to 1, is the loop or its repeats: from
     // `start` to where the repetition ends.
@@ -88,7 +103,8 @@ struct LoopCandidate {
     JoinScore loopJoin;                  // loop -> loop: the loop's end back to its start
     std::optional<JoinScore> introJoin;  // intro -> loop, where the loop starts after frame 0
     // What the candidates are ranked by, 0 to 1: the similarity, times the
-    // share of the loop replayed (at most 1), times length / (length +
+    // share of the loop replayed (at most 1; for a loop heard once, its
+    // lead-in over kLeastReplaySeconds; 1 for a whole track), times length / (length +
     // kLongLoopSeconds), times 0.85 for the start and again for the end
     // when off the beat (where beats were found), times 0.6 for a loop join
     // that may click and 0.3 for one that clicks. A loop replayed whole

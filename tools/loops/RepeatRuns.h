@@ -29,11 +29,22 @@ struct RepeatRun {
 inline constexpr double kResemblance = 0.85;
 inline constexpr double kResemblanceSeconds = 0.5;
 
-// Lags from `shortestLag` up to where a run of `shortestRun` still fits;
-// of lags within two frames of each other only the best counts. At most
-// `most` runs of at least `shortestRun` frames, the one that replays the
-// most of its lag first (the longer run of equals first).
-std::vector<RepeatRun> FindRepeatRuns(const SpectralFrames& frames, size_t shortestLag,
-                                      size_t shortestRun, size_t most, const StepProgress& progress);
+struct RepeatRuns {
+    // Runs that replay the most of a loop of their lag, best first.
+    std::vector<RepeatRun> replaying;
+    // Runs whose later copy goes on to the sound's end, longest first: what
+    // leads into the end sounds as what leads into a point a lag earlier,
+    // where a loop heard only once, ending at the sound's end, would start.
+    std::vector<RepeatRun> toTheEnd;
+};
+
+// Lags from `shortestLag` up to where a run of `shortestRun` (or of
+// `shortestLead`, for a run to the end) still fits; of lags within two
+// frames of each other only the best counts. At most `most` runs of each
+// kind: of at least `shortestRun` frames, the one that replays the most of
+// its lag first (the longer run of equals first); of at least
+// `shortestLead` frames to the end, the longest first.
+RepeatRuns FindRepeatRuns(const SpectralFrames& frames, size_t shortestLag, size_t shortestRun,
+                          size_t shortestLead, size_t most, const StepProgress& progress);
 
 }  // namespace play

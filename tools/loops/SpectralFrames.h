@@ -1,5 +1,6 @@
-// The sound's spectrum hop after hop as a few band energies, measured
-// through FFTW: what the loop search compares to find, cheaply and for
+// The sound's spectrum hop after hop as a few band energies and the
+// energies of the twelve pitch classes (its loudness, timbre and notes),
+// measured through FFTW: what the loop search compares to find, cheaply and for
 // every lag at once, where the music repeats. Each band's log energy is
 // standardised over the whole sound and each frame scaled to unit length,
 // so that the product of two frames is their cosine: near 1 where the same
