@@ -18,7 +18,8 @@ set(tool_room_tags TagExplanation.cpp OggLoopReading.cpp OggStreamCheck.cpp Loop
 set(tool_room_loops LoopFinder.cpp HeardOnce.cpp BeatGrid.cpp Fftw.cpp RepeatRuns.cpp SpectralFrames.cpp WaveformRepeat.cpp
                     WholeTrack.cpp)
 set(tool_room_cli PlayOptions.cpp FoundLoopsReport.cpp ReportJson.cpp LoopTagsWrittenReport.cpp
-                  TagExplanationText.cpp Json.cpp)
+                  TagExplanationText.cpp Json.cpp TrackSource.cpp TrackSearch.cpp BatchInputs.cpp
+                  LoopSearchBatch.cpp)
 
 # tool_room_sources(OUT ROOM PLATFORM): the room's sources, with their
 # paths, for the platform (native or win32).

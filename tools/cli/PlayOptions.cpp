@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <iterator>
 #include <string_view>
 #include <vector>
@@ -66,16 +67,20 @@ void CheckTagWriting(const PlayOptions& options, bool pair) {
     }
 }
 
-// --find-loop searches one file, and renders only the copy that --write-tags
-// writes.
+// --find-loop searches untagged music, and renders only the copy that
+// --write-tags writes of one file; of several, it renders nothing.
 void CheckLoopFinding(const PlayOptions& options, bool pair) {
     if (pair || options.FromOgg() || options.TagsOnly()) {
-        throw ToolError("--find-loop searches one file: give no --ogg, --tags, --intro or --loop "
-                        "with it");
+        throw ToolError("--find-loop searches untagged music: give no --ogg, --tags, --intro or "
+                        "--loop with it");
     }
     if (options.suggest) {
         throw ToolError("--find-loop finds the loop itself; --suggest searches around a tagged "
                         "loop: give one of them");
+    }
+    if (options.findLoopBatch && (!options.out.empty() || !options.picture.empty())) {
+        throw ToolError("--find-loop of several tracks or a folder plays none of them: --out and "
+                        "--picture go with one file (--write-tags DIR writes the tagged copies)");
     }
     if (!options.WritesTags() && (!options.out.empty() || !options.picture.empty())) {
         throw ToolError("--find-loop plays only the copy that --write-tags writes: --out and "
@@ -94,6 +99,7 @@ const char* PlayUsage() {
            "       tornello-play --ogg IN.ogg --suggest --write-tags C.ogg --out HEARD.wav\n"
            "       tornello-play --find-loop MUSIC [--json]\n"
            "       tornello-play --find-loop IN.ogg --write-tags C.ogg --out HEARD.wav\n"
+           "       tornello-play --find-loop MUSIC... | FOLDER [--write-tags DIR] [--json]\n"
            "       tornello-play --version\n"
            "\n"
            "Plays an intro and a loop (WAV, Ogg Vorbis or MP3), or one Ogg Vorbis file\n"
@@ -102,9 +108,11 @@ const char* PlayUsage() {
            "intro once and then the loop without a gap. Then it scores each join the\n"
            "listener hears: clean, may click, or clicks.\n"
            "--tags only explains how the module reads a file's loop tags.\n"
-           "--find-loop searches untagged music (WAV, Ogg Vorbis or MP3) for where it\n"
-           "starts to repeat itself and prints the best loops with their tags; with\n"
-           "--write-tags it writes the best into a copy (Ogg Vorbis) and plays that.\n"
+           "--find-loop searches untagged music (WAV, Ogg Vorbis or MP3) for its loop\n"
+           "and prints the best loops with their tags; with --write-tags it writes the\n"
+           "best into a copy (Ogg Vorbis) and plays that. Given several files or a\n"
+           "folder, it prints one line a track (best loop, verdict, time), and\n"
+           "--write-tags DIR writes each tagged copy into the folder DIR.\n"
            "Options go in any order; the file of --ogg or --tags may also come later,\n"
            "on its own (--tags --json TAGGED.ogg).\n"
            "\n"
@@ -152,7 +160,11 @@ PlayOptions ParsePlayOptions(int argc, const char* const* argv) {
             const bool tags = option == "--tags", ogg = option == "--ogg";
             (tags ? tagsGiven : ogg ? oggGiven : findGiven) = true;
             if (i + 1 < argc && !LooksLikeOption(argv[i + 1])) {
-                (tags ? options.tags : ogg ? options.ogg : options.findLoop) = argv[++i];
+                if (tags || ogg) {
+                    (tags ? options.tags : options.ogg) = argv[++i];
+                } else {
+                    bare.push_back(argv[++i]);  // a track, kept in the order given
+                }
             }
             continue;
         }
@@ -201,17 +213,25 @@ PlayOptions ParsePlayOptions(int argc, const char* const* argv) {
     if (options.help || options.version) return options;
     if (tagsGiven && oggGiven) throw ToolError("--tags explains one file: give it alone");
     if (findGiven && (tagsGiven || oggGiven)) {
-        throw ToolError("--find-loop searches one file: give no --ogg, --tags, --intro or --loop "
-                        "with it");
+        throw ToolError("--find-loop searches untagged music: give no --ogg, --tags, --intro or "
+                        "--loop with it");
     }
     TakeBareFile(bare, tagsGiven, options.tags, "--tags");
     TakeBareFile(bare, oggGiven, options.ogg, "--ogg");
-    TakeBareFile(bare, findGiven, options.findLoop, "--find-loop");
+    if (findGiven) {
+        // Every bare argument is a track or a folder to search.
+        options.findLoop.insert(options.findLoop.end(), bare.begin(), bare.end());
+        bare.clear();
+        if (options.findLoop.empty()) throw ToolError("--find-loop needs a value");
+        std::error_code ignored;
+        options.findLoopBatch =
+            options.findLoop.size() > 1 || std::filesystem::is_directory(options.findLoop.front(), ignored);
+    }
     if (!bare.empty()) throw ToolError("unexpected argument \"" + std::string(bare.front()) + "\"");
     const bool pair = !options.intro.empty() || !options.loop.empty();
     if (options.FindsLoop()) {
         CheckLoopFinding(options, pair);
-        if (options.WritesTags()) CheckTagWriting(options, pair);
+        if (options.WritesTags() && !options.findLoopBatch) CheckTagWriting(options, pair);
         return options;
     }
     if (options.WritesTags()) CheckTagWriting(options, pair);

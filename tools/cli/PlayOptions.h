@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace play {
 
@@ -11,10 +12,15 @@ struct PlayOptions {
     std::string intro, loop;  // a pair of samples ...
     std::string ogg;          // ... or one loop-tagged Ogg Vorbis file
     std::string tags;         // an Ogg file whose loop tags are explained, not played
-    std::string findLoop;     // untagged music searched for its loop
+    // Untagged music searched for its loop: one file, or several files and
+    // folders whose tracks are searched one after another.
+    std::vector<std::string> findLoop;
+    bool findLoopBatch = false;  // several files, or a folder: one line a track
     std::string out;
     std::string picture;      // PNG of the joins, when asked for
-    std::string writeTags;    // a copy of the Ogg file with the loop found, then played
+    // A copy of the Ogg file with the loop found, then played; in a batch,
+    // the folder that receives a tagged copy of each track.
+    std::string writeTags;
     bool json = false;        // the report as JSON on standard output
     bool suggest = false;     // search for a better loop length
     double searchMs = 10;     // how far around the loop's end
@@ -31,7 +37,8 @@ struct PlayOptions {
 };
 
 // Reads the arguments after the program name; throws ToolError with a
-// message naming the faulty argument.
+// message naming the faulty argument. Whether a lone --find-loop path is a
+// folder is looked up here, since it decides which options go with it.
 PlayOptions ParsePlayOptions(int argc, const char* const* argv);
 
 const char* PlayUsage();

@@ -5,7 +5,8 @@
 // loop length, which --write-tags writes into a copy of the file before it
 // plays the copy. --tags only explains how the module reads a file's tags.
 // --find-loop searches untagged music for its loop, and with --write-tags
-// writes the best one found into a copy and plays that.
+// writes the best one found into a copy and plays that; of several tracks
+// or a folder, it prints a line a track and writes the copies into a folder.
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -16,7 +17,11 @@
 #include <vector>
 
 #include "tools/host/Audition.h"
+#include "tools/cli/ExitStatus.h"
 #include "tools/cli/FoundLoopsReport.h"
+#include "tools/cli/LoopSearchBatch.h"
+#include "tools/cli/TrackSearch.h"
+#include "tools/cli/TrackSource.h"
 #include "tools/seam/HeardJoins.h"
 #include "tools/seam/IdealSamples.h"
 #include "tools/cli/Json.h"
@@ -37,17 +42,11 @@
 #include "tools/cli/ToolError.h"
 #include "tools/sound/Failure.h"
 #include "tools/sound/WavWriter.h"
-#include "tools/loops/WholeTrack.h"
 
 namespace play {
 namespace {
 
-// Exit statuses beside 0 (seamless, or tags that give a loop) and 1 (failure).
-constexpr int kHeardDiffers = 2;
-constexpr int kNoLoop = 3;
-
-// Renders longer than this, and searches of tracks longer than this, report
-// their progress.
+// Renders longer than this report their progress.
 constexpr uint64_t kProgressFromMs = 20000;
 
 // The report goes out as text, part by part as it is found, or as one JSON
@@ -101,25 +100,8 @@ void CheckOutputsSpareInput(const PlayOptions& options, const std::string& input
     }
 }
 
-// A source read whole and probed once by the host's decoder for its type:
-// checked against the tool's bounds before the module or the tag reading
-// decodes it, and its format kept for the report.
-struct Source {
-    SoundFile file;
-    std::optional<PcmFormat> format;  // as the host's decoder reads it
-};
-
-Source ReadSource(const std::string& path) {
-    SoundFile file = ReadSoundFile(path);
-    const std::optional<SourceProbe> probe = ProbeSource(file);
-    CheckSourceBounds(file.path, probe);
-    std::optional<PcmFormat> format;
-    if (probe) format = probe->format;
-    return {std::move(file), format};
-}
-
-Source ReadOggSource(const std::string& path) {
-    Source source = ReadSource(path);
+TrackSource ReadOggSource(const std::string& path) {
+    TrackSource source = ReadTrackSource(path);
     if (source.file.type != SoundType::kOgg) {
         throw ToolError(path + " is a " + SoundTypeName(source.file.type) +
                         " file, not Ogg Vorbis");
@@ -163,7 +145,7 @@ LoopSuggestion Suggest(const PlayOptions& options, const OggLoopReading& reading
 // The exit status when nothing was written because the tags give no loop to
 // search from.
 std::optional<int> WriteTaggedCopy(const PlayOptions& options, Report& report) {
-    Source in = ReadSource(options.ogg);
+    TrackSource in = ReadTrackSource(options.ogg);
     CheckCarriesLoopTags(in.file);
     CheckCopyPath(options.ogg, options.writeTags);
     const OggLoopReading reading = ReadOggLoop(in.file, OggSound::kDecoded);
@@ -171,7 +153,7 @@ std::optional<int> WriteTaggedCopy(const PlayOptions& options, Report& report) {
         report.Text("nothing written: --suggest searches around a tagged loop, and the tags give "
                     "none\n");
         report.Finish();
-        return kNoLoop;
+        return kStatusNoLoop;
     }
     const LoopSuggestion suggestion = Suggest(options, reading, report);
     const LoopTagsWritten written = WriteLoopTagsCopy(in.file, options.writeTags, suggestion.loopStart,
@@ -187,53 +169,40 @@ int ExplainOnly(const PlayOptions& options) {
     const bool loops = ExplainTags(options.tags, reading, true, report).givesLoop;
     if (loops && options.suggest) Suggest(options, reading, report);
     report.Finish();
-    return loops ? 0 : kNoLoop;
+    return loops ? kStatusOk : kStatusNoLoop;
 }
 
-// The loop search of a long track tells its progress on standard error, a
-// line at each tenth of the way and at each new stage.
-LoopSearch SearchForLoops(const Pcm16& track) {
-    if (track.Seconds(track.Frames()) * 1000 < kProgressFromMs) return FindLoops(track);
-    int shownTenth = -1;
-    std::string shownStage;
-    return FindLoops(track, [&](const char* stage, double done) {
-        const int tenth = static_cast<int>(done * 10);
-        if (tenth == shownTenth && shownStage == stage) return;
-        shownTenth = tenth;
-        shownStage = stage;
-        std::fprintf(stderr, "searching: %3.0f%% (%s)\n", done * 100, stage);
-    });
-}
-
-// Decodes the --find-loop file whole, searches it and reports the loops found.
-LoopSearch ReportFoundLoops(const PlayOptions& options, const SoundFile& file, Report& report) {
-    const Pcm16 track = DecodeWholeTrack(file);
-    LoopSearch search = SearchForLoops(track);
-    report.Text(FoundLoopsText(search, track, options.findLoop));
-    report.Set("loopSearch", FoundLoopsJson(search, track, options.findLoop));
-    return search;
+// Searches the --find-loop file and reports the loops found.
+LoopSearch ReportFoundLoops(const std::string& path, const SoundFile& file, Report& report) {
+    const TrackSearch found = SearchTrack(file, "searching");
+    report.Text(FoundLoopsText(found.search, found.track, path));
+    report.Set("loopSearch", FoundLoopsJson(found.search, found.track, path));
+    return found.search;
 }
 
 int FindLoopOnly(const PlayOptions& options) {
     Report report(options.json);
-    const Source source = ReadSource(options.findLoop);
-    const LoopSearch search = ReportFoundLoops(options, source.file, report);
+    const std::string& path = options.findLoop.front();
+    const TrackSource source = ReadTrackSource(path);
+    const LoopSearch search = ReportFoundLoops(path, source.file, report);
     report.Finish();
-    return search.candidates.empty() ? kNoLoop : 0;
+    if (search.candidates.empty()) return kStatusNoLoop;
+    return search.candidates.front().Verdict() == SeamVerdict::kClicks ? kStatusJoinClicks : kStatusOk;
 }
 
 // --find-loop with --write-tags: writes the best loop found into the copy,
 // which is played after. The exit status when nothing was written because
 // no loop was found.
 std::optional<int> WriteFoundLoopCopy(const PlayOptions& options, Report& report) {
-    Source in = ReadSource(options.findLoop);
+    const std::string& path = options.findLoop.front();
+    TrackSource in = ReadTrackSource(path);
     CheckCarriesLoopTags(in.file);
-    CheckCopyPath(options.findLoop, options.writeTags);
-    const LoopSearch search = ReportFoundLoops(options, in.file, report);
+    CheckCopyPath(path, options.writeTags);
+    const LoopSearch search = ReportFoundLoops(path, in.file, report);
     if (search.candidates.empty()) {
         report.Text("nothing written: no loop was found to write\n");
         report.Finish();
-        return kNoLoop;
+        return kStatusNoLoop;
     }
     const LoopCandidate& best = search.candidates.front();
     const LoopTagsWritten written = WriteLoopTagsCopy(in.file, options.writeTags, best.start, best.length);
@@ -299,28 +268,28 @@ int Render(const PlayOptions& options) {
     std::vector<std::optional<PcmFormat>> inputs;
     bool loopCutShort = false;
     if (options.FromOgg() || options.FindsLoop()) {
-        CheckOutputsSpareInput(options, options.FindsLoop() ? options.findLoop : options.ogg);
+        CheckOutputsSpareInput(options, options.FindsLoop() ? options.findLoop.front() : options.ogg);
         if (options.WritesTags()) {
             const std::optional<int> status = options.FindsLoop() ? WriteFoundLoopCopy(options, report)
                                                                   : WriteTaggedCopy(options, report);
             if (status) return *status;
         }
         const std::string& played = options.WritesTags() ? options.writeTags : options.ogg;
-        Source ogg = ReadOggSource(played);
+        TrackSource ogg = ReadOggSource(played);
         inputs.push_back(ogg.format);
         request.taggedOgg = std::move(ogg.file);
         reading = ReadOggLoop(*request.taggedOgg, SoundNeeded(options));
         const TagExplanation explanation = ExplainTags(played, *reading, false, report);
         if (!explanation.givesLoop) {
             report.Finish();
-            return kNoLoop;
+            return kStatusNoLoop;
         }
         loopCutShort = explanation.loopCutShort;
     } else {
         CheckOutputsSpareInput(options, options.intro);
         CheckOutputsSpareInput(options, options.loop);
-        Source intro = ReadSource(options.intro);
-        Source loop = ReadSource(options.loop);
+        TrackSource intro = ReadTrackSource(options.intro);
+        TrackSource loop = ReadTrackSource(options.loop);
         inputs = {intro.format, loop.format};
         request.intro = std::move(intro.file);
         request.loop = std::move(loop.file);
@@ -388,7 +357,7 @@ int Render(const PlayOptions& options) {
                     "loop the tags ask for (see the warnings)\n");
     }
     report.Finish();
-    return seam.seamless && !loopCutShort ? 0 : kHeardDiffers;
+    return seam.seamless && !loopCutShort ? kStatusOk : kStatusHeardDiffers;
 }
 
 }  // namespace
@@ -406,17 +375,18 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (options.TagsOnly()) return play::ExplainOnly(options);
+        if (options.findLoopBatch) return play::SearchTracksInBatch(options);
         if (options.FindsLoop() && !options.WritesTags()) return play::FindLoopOnly(options);
         return play::Render(options);
     } catch (const play::ToolError& error) {
         std::fprintf(stderr, "tornello-play: %s\n", error.what());
         if (argc <= 1) std::fputs(play::PlayUsage(), stderr);
-        return 1;
+        return play::kStatusFailed;
     } catch (const play::Failure& error) {
         std::fprintf(stderr, "tornello-play: %s\n", error.what());
-        return 1;
+        return play::kStatusFailed;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "tornello-play: unexpected failure: %s\n", error.what());
-        return 1;
+        return play::kStatusFailed;
     }
 }

@@ -48,6 +48,7 @@
 // and chords but not their melody repeat for no longer than a note.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -110,6 +111,11 @@ struct LoopCandidate {
     // that may click and 0.3 for one that clicks. A loop replayed whole
     // thus ranks above the loop twice as long that is replayed half.
     double rank = 0;
+
+    // The worse of its joins' verdicts.
+    SeamVerdict Verdict() const {
+        return introJoin ? std::max(loopJoin.verdict, introJoin->verdict) : loopJoin.verdict;
+    }
 };
 
 struct LoopSearch {

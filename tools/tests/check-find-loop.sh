@@ -128,6 +128,65 @@ assert best["startOnBeat"] and best["endOnBeat"] and 0.8 < best["coverage"] <= 1
     says "will not write over the input: --out names $dir/track.ogg"
     [ ! -e "$dir/x.ogg" ] || { echo "FAILED: a refused copy was written"; exit 1; }
     ;;
+  # A folder of tracks: a line each, best loop and verdict, the copies
+  # written into a folder, progress on standard error; a track that fails
+  # is told on its line while the others go on; bad paths fail at once.
+  batch)
+    track
+    rm -rf "$dir/music" "$dir/copies" "$dir/empty"
+    mkdir -p "$dir/music" "$dir/copies" "$dir/empty"
+    cp "$dir/track.ogg" "$dir/music/track.ogg"
+    sox -R -q -r 44100 -n -c 2 -b 16 "$dir/noise.wav" synth 10 whitenoise gain -6 || exit 1
+    oggenc -Q -q 5 -o "$dir/music/noise.ogg" "$dir/noise.wav" || exit 1
+    run 3 --find-loop "$dir/music" --write-tags "$dir/copies"
+    says "$dir/music/noise.ogg: no loop found; "
+    matches "^$dir/music/track.ogg: (clean|may click): LOOPSTART=[0-9]+ LOOPLENGTH=[0-9]+ .* -> $dir/copies/track.ogg; [0-9.]+ s$"
+    says "2 tracks in "
+    says "that clicks in 0, no loop in 1, failed 0"
+    says "[1/2] noise.ogg"
+    says "[2/2] track.ogg: 100% (waveform)"
+    output="tags: $(echo "$output" | grep -o "LOOPSTART=[0-9]* LOOPLENGTH=[0-9]*")"
+    found_loop track.ogg 1024
+    [ ! -e "$dir/copies/noise.ogg" ] || { echo "FAILED: a copy of a track without a loop"; exit 1; }
+    run 0 --tags "$dir/copies/track.ogg"
+    says "LOOPSTART=$start"
+    # Files named one by one, and as JSON.
+    run 0 --json --find-loop "$dir/track.wav" "$dir/music/track.ogg"
+    echo "$output" | python3 -c '
+import json, sys
+report = json.load(sys.stdin)
+assert [t["file"].rsplit("/", 1)[1] for t in report["tracks"]] == ["track.wav", "track.ogg"]
+assert all(t["verdict"] != "clicks" and t["loopSearch"]["candidates"] for t in report["tracks"])
+assert report["summary"]["tracks"] == 2
+' || { echo "FAILED: the JSON lacks the tracks"; exit 1; }
+    # A file that is no sound fails on its line; the others still go on.
+    echo "not a sound" > "$dir/music/broken.ogg"
+    run 1 --find-loop "$dir/music"
+    matches "^$dir/music/broken.ogg: failed: .+"
+    says "$dir/music/track.ogg: "
+    says "3 tracks in "
+    # A copy that cannot be written: WAV carries no loop tags.
+    run 1 --find-loop "$dir/track.wav" "$dir/music/track.ogg" --write-tags "$dir/copies"
+    says "$dir/track.wav: "
+    says "no copy: cannot write loop tags into $dir/track.wav"
+    says "1 copy not written"
+    # Bad input fails before any search.
+    run 1 --find-loop "$dir/music" "$dir/no-such.ogg"
+    says "no such file or folder: $dir/no-such.ogg"
+    run 1 --find-loop "$dir/empty" "$dir/track.ogg"
+    says "the folder $dir/empty holds no .ogg, .wav or .mp3 file"
+    run 1 --find-loop "$dir/music" --write-tags "$dir/no-such"
+    says "--write-tags $dir/no-such: no such folder (make it first)"
+    run 1 --find-loop "$dir/music" --write-tags "$dir/track.wav"
+    says "names a file: with several tracks it names the folder"
+    run 1 --find-loop "$dir/music" --write-tags "$dir/music"
+    says "its copy would replace it; name another folder"
+    run 1 --find-loop "$dir/track.ogg" "$dir/music/track.ogg" --write-tags "$dir/copies"
+    says "would both be copied to $dir/copies/track.ogg"
+    run 1 --find-loop "$dir/music" --out "$dir/heard.wav"
+    says "--out and --picture go with one file"
+    never_says "[1/"
+    ;;
   *) echo "unknown case $3"; exit 1 ;;
 esac
 exit 0

@@ -1,0 +1,27 @@
+#include "tools/cli/TrackSearch.h"
+
+#include <cstdio>
+
+#include "tools/loops/WholeTrack.h"
+
+namespace play {
+
+TrackSearch SearchTrack(const SoundFile& file, const std::string& label) {
+    TrackSearch result{DecodeWholeTrack(file), {}};
+    if (result.track.Seconds(result.track.Frames()) < kProgressFromSeconds) {
+        result.search = FindLoops(result.track);
+        return result;
+    }
+    int shownTenth = -1;
+    std::string shownStage;
+    result.search = FindLoops(result.track, [&](const char* stage, double done) {
+        const int tenth = static_cast<int>(done * 10);
+        if (tenth == shownTenth && shownStage == stage) return;
+        shownTenth = tenth;
+        shownStage = stage;
+        std::fprintf(stderr, "%s: %3.0f%% (%s)\n", label.c_str(), done * 100, stage);
+    });
+    return result;
+}
+
+}  // namespace play
