@@ -10,7 +10,7 @@ set(tool_room_sound SoundFile.cpp Pcm16.cpp SoundLimits.cpp SourceFormats.cpp Wa
 set(tool_room_host Audition.cpp)
 set(tool_room_host_native PlayHostNative.cpp)
 set(tool_room_host_win32 PlayHostWin32.cpp HostStreamsWin32.cpp)
-set(tool_room_seam SeamScore.cpp ClickSpectrum.cpp SoundOnset.cpp HeardJoins.cpp LoopSuggestion.cpp
+set(tool_room_seam SeamScore.cpp LoopJoinScore.cpp ClickSpectrum.cpp SoundOnset.cpp HeardJoins.cpp LoopSuggestion.cpp
                    SeamPicture.cpp SeamReport.cpp)
 set(tool_room_seam_native DrawingCachesFontconfig.cpp)
 set(tool_room_seam_win32 DrawingCachesWin32.cpp)

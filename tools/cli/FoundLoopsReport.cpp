@@ -9,7 +9,12 @@ namespace {
 unsigned long long Frames(uint64_t n) { return static_cast<unsigned long long>(n); }
 
 std::string JoinText(const JoinScore& join) {
-    return Format("score %.2f (%s)", join.score, VerdictName(join.verdict));
+    std::string text = Format("score %.2f (%s", join.score, VerdictName(join.verdict));
+    if (join.verdict != join.stepVerdict) {
+        text += join.againstMusic && join.againstMusic->ownFrames ? ", the track's own frames"
+                                                                   : ", the step within the file's own noise";
+    }
+    return text + ")";
 }
 
 const char* LoopKindName(LoopKind kind) {

@@ -131,9 +131,12 @@ const char* PlayUsage() {
            "                 twice, or until N plays have ended)\n"
            "  --channel C    host channel to play on (default 1)\n"
            "\n"
-           "exit status: 0 seamless (or, with --tags, the tags give a loop), 2 heard\n"
-           "stream differs, 3 the tags give no loop (--find-loop: no loop found), 1 any\n"
-           "other failure\n";
+           "exit status: 0 seamless (or, with --tags, the tags give a loop); 2 what\n"
+           "is heard is not what the file holds (the heard stream differs, the loop is\n"
+           "cut short, or the file is damaged); 3 the tags give no loop (--find-loop: no\n"
+           "loop found); 4 the module plays it exactly, but a join of the music itself\n"
+           "clicks (--find-loop: the best loop found clicks); 1 any other failure.\n"
+           "Of several tracks, the first of 1, 3, 4 that applies to any of them.\n";
 }
 
 PlayOptions ParsePlayOptions(int argc, const char* const* argv) {

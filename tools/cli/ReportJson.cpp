@@ -35,7 +35,14 @@ Json JoinScoreJson(const JoinScore& s) {
         .Set("bands", s.broadband.bands)
         .Set("startsSound", s.onset.startsSound)
         .Set("onsetDb", s.onset.afterDb - s.onset.beforeDb)
-        .Set("broadbandIsAttack", s.broadbandIsAttack);
+        .Set("broadbandIsAttack", s.broadbandIsAttack)
+        .Set("stepVerdict", VerdictName(s.stepVerdict))
+        .Set("againstMusic", s.againstMusic ? Json::MakeObject()
+                                                  .Set("addedStep", s.againstMusic->addedStep)
+                                                  .Set("noiseStep", s.againstMusic->noiseStep)
+                                                  .Set("ownFrames", s.againstMusic->ownFrames)
+                                                  .Set("withinNoise", s.againstMusic->withinNoise)
+                                            : Json());
 }
 
 Json TagExplanationJson(const TagExplanation& explanation, const std::string& path) {

@@ -114,9 +114,9 @@ uint64_t SearchFrames(const PlayOptions& options, uint32_t rate) {
 }
 
 // Only the suggestion looks at the sound; the tags' explanation needs its
-// length alone. A copy with tags written is played without one.
+// length alone.
 OggSound SoundNeeded(const PlayOptions& options) {
-    return options.suggest && !options.WritesTags() ? OggSound::kDecoded : OggSound::kLengthOnly;
+    return options.suggest ? OggSound::kDecoded : OggSound::kLengthOnly;
 }
 
 // Explains the file's loop tags. Before an audition only the intro and loop
@@ -278,7 +278,9 @@ int Render(const PlayOptions& options) {
         TrackSource ogg = ReadOggSource(played);
         inputs.push_back(ogg.format);
         request.taggedOgg = std::move(ogg.file);
-        reading = ReadOggLoop(*request.taggedOgg, SoundNeeded(options));
+        // Decoded whole: the loop's join is weighed against the music
+        // around it in the file.
+        reading = ReadOggLoop(*request.taggedOgg, OggSound::kDecoded);
         const TagExplanation explanation = ExplainTags(played, *reading, false, report);
         if (!explanation.givesLoop) {
             report.Finish();
@@ -335,6 +337,7 @@ int Render(const PlayOptions& options) {
                         std::to_string(result.contractErrors) + " times)");
     }
 
+    std::vector<const char*> clickingJoins;
     if (result.heardFormat.bitsPerSample != 16) {
         report.Note("joins not scored: the heard stream is not 16-bit\n");
     } else {
@@ -342,7 +345,11 @@ int Render(const PlayOptions& options) {
                                            result.heardFormat.sampleRate);
         const uint64_t frameBytes = result.heardFormat.blockAlign;
         const std::vector<HeardJoin> joins = ScoreHeardJoins(
-            heard, result.intro.pcm.size() / frameBytes, result.loop.pcm.size() / frameBytes);
+            heard, result.intro.pcm.size() / frameBytes, result.loop.pcm.size() / frameBytes,
+            reading && !reading->pcm.samples.empty() ? &reading->pcm : nullptr);
+        for (const HeardJoin& join : joins) {
+            if (join.score.verdict == SeamVerdict::kClicks) clickingJoins.push_back(JoinKindName(join.kind));
+        }
         if (!seam.seamless && !joins.empty()) {
             report.Text("note: what was heard is not the ideal stream; the joins are scored where "
                         "the ideal one has them\n");
@@ -356,8 +363,17 @@ int Render(const PlayOptions& options) {
         report.Text("not as tagged: the loop heard ends where the module's sound ends, before the "
                     "loop the tags ask for (see the warnings)\n");
     }
+    const bool exact = seam.seamless && !loopCutShort;
+    report.Set("joinClicks", !clickingJoins.empty());
+    if (exact && !clickingJoins.empty()) {
+        std::string which = clickingJoins.front();
+        if (clickingJoins.size() > 1) which += std::string(" and the ") + clickingJoins.back();
+        report.Text("the module plays it exactly, but the music itself clicks at the " + which +
+                    " join: move the loop's points (--suggest, or --find-loop on the music)\n");
+    }
     report.Finish();
-    return seam.seamless && !loopCutShort ? kStatusOk : kStatusHeardDiffers;
+    if (!exact) return kStatusHeardDiffers;
+    return clickingJoins.empty() ? kStatusOk : kStatusJoinClicks;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tools/loops/WaveformRepeat.h"
+#include "tools/seam/LoopJoinScore.h"
 #include "tools/seam/LoopSuggestion.h"
 #include "tools/seam/SeamScore.h"
 
@@ -63,7 +64,8 @@ void PlaceCandidate(LoopCandidate& c, const TrackViews& views, uint64_t repeatEn
     c.startOnBeat = views.grid.OnBeat(c.start);
     c.endOnBeat = views.grid.OnBeat(c.start + c.length);
     c.beats = views.grid.BeatsBetween(c.start, c.start + c.length);
-    if (c.start > 0) c.introJoin = ScoreJoin(track, c.start);
+    // The intro runs into the loop as the track's own frames do.
+    if (c.start > 0) c.introJoin = ScoreLoopJoin(track, c.start, c.start, frames);
 }
 
 std::optional<LoopCandidate> ExamineLoopToTheEnd(const TrackViews& views, const RepeatRun& run) {
@@ -111,8 +113,7 @@ std::optional<LoopCandidate> ExamineWholeTrackLoop(const TrackViews& views) {
     c.kind = LoopKind::kWholeTrack;
     c.start = 1;
     c.length = track.Frames() - 1;
-    const LoopJoin join = LoopToLoopJoin(track, c.start, c.length);
-    c.loopJoin = ScoreJoin(join.sound, join.joinFrame);
+    c.loopJoin = ScoreLoopJoin(track, c.start, c.start + c.length, track.Frames());
     if (c.loopJoin.verdict != SeamVerdict::kClean) return std::nullopt;
     c.similarity = across;
     c.replayed = 0;

@@ -186,9 +186,14 @@ LoopSearch FindLoops(const Pcm16& track, const LoopSearchProgress& progress) {
     for (const RepeatRun& run : runs.toTheEnd) keep(ExamineLoopToTheEnd(views, run));
     keep(ExamineWholeTrackLoop(views));
     DropPlaysOfRepeatedLoops(found, rate);
-    // Of equal ranks, a loop the track plays again goes first: it starts
-    // where the repetition begins, the earliest start of that music.
+    // A loop whose join clicks goes after every loop whose join does not,
+    // however well it repeats: it cannot be shipped as it is. Of equal
+    // ranks, a loop the track plays again goes first: it starts where the
+    // repetition begins, the earliest start of that music.
     std::stable_sort(found.begin(), found.end(), [](const LoopCandidate& a, const LoopCandidate& b) {
+        const bool aClicks = a.loopJoin.verdict == SeamVerdict::kClicks;
+        const bool bClicks = b.loopJoin.verdict == SeamVerdict::kClicks;
+        if (aClicks != bClicks) return bClicks;
         if (a.rank != b.rank) return a.rank > b.rank;
         return a.kind < b.kind;
     });

@@ -109,7 +109,8 @@ struct LoopCandidate {
     // kLongLoopSeconds), times 0.85 for the start and again for the end
     // when off the beat (where beats were found), times 0.6 for a loop join
     // that may click and 0.3 for one that clicks. A loop replayed whole
-    // thus ranks above the loop twice as long that is replayed half.
+    // thus ranks above the loop twice as long that is replayed half. Loops
+    // whose join clicks come after all others, whatever their rank.
     double rank = 0;
 
     // The worse of its joins' verdicts.

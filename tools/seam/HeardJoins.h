@@ -27,9 +27,14 @@ struct HeardJoin {
 
 // The joins of a heard stream made of an intro of `introFrames` and then a
 // loop of `loopFrames` repeated, each scored at its first occurrence that
-// has sound on both sides. None when the render ends before the loop.
-std::vector<HeardJoin> ScoreHeardJoins(const Pcm16& heard, uint64_t introFrames,
-                                       uint64_t loopFrames);
+// has sound on both sides. None when the render ends before the loop. The
+// loop's join is weighed against the music's own way into the loop's start
+// (tools/seam/LoopJoinScore.h): the intro's end. Where intro and loop are
+// one sound cut at the loop's start (a tagged file), `cutFrom` is that
+// sound as decoded: the intro then runs into the loop as its own frames,
+// and what follows the loop's end in it is weighed too.
+std::vector<HeardJoin> ScoreHeardJoins(const Pcm16& heard, uint64_t introFrames, uint64_t loopFrames,
+                                       const Pcm16* cutFrom = nullptr);
 
 // One line per join, each ending in a newline.
 std::string HeardJoinsText(const std::vector<HeardJoin>& joins, const Pcm16& heard);

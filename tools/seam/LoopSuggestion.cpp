@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "tools/sound/Failure.h"
+#include "tools/sound/TextFormat.h"
 
 namespace play {
 namespace {
@@ -41,19 +42,6 @@ std::optional<double> Mismatch(const Pcm16& sound, uint64_t loopStart, uint64_t 
 }
 
 }  // namespace
-
-LoopJoin LoopToLoopJoin(const Pcm16& sound, uint64_t loopStart, uint64_t loopLength) {
-    const auto context = static_cast<uint64_t>(std::lround(sound.rate * kJoinContextSeconds));
-    const uint64_t side = std::min(context, loopLength);
-    LoopJoin join{{sound.channels, sound.rate, {}}, side};
-    const auto frameAt = [&](uint64_t frame) {
-        return sound.samples.begin() + static_cast<std::ptrdiff_t>(frame * sound.channels);
-    };
-    const uint64_t loopEnd = loopStart + loopLength;
-    join.sound.samples.assign(frameAt(loopEnd - side), frameAt(loopEnd));
-    join.sound.samples.insert(join.sound.samples.end(), frameAt(loopStart), frameAt(loopStart + side));
-    return join;
-}
 
 LoopSuggestion SuggestLoopLength(const Pcm16& sound, uint64_t loopStart, uint64_t loopLength,
                                  uint64_t searchFrames) {
@@ -90,10 +78,8 @@ LoopSuggestion SuggestLoopLength(const Pcm16& sound, uint64_t loopStart, uint64_
     }
     suggestion.suggestedMismatch = std::isinf(best) ? suggestion.currentMismatch : std::sqrt(best);
 
-    const LoopJoin current = LoopToLoopJoin(sound, loopStart, loopLength);
-    suggestion.currentJoin = ScoreJoin(current.sound, current.joinFrame);
-    const LoopJoin suggested = LoopToLoopJoin(sound, loopStart, suggestion.suggestedLength);
-    suggestion.suggestedJoin = ScoreJoin(suggested.sound, suggested.joinFrame);
+    suggestion.currentJoin = ScoreLoopJoin(sound, loopStart, loopStart + loopLength, frames);
+    suggestion.suggestedJoin = ScoreLoopJoin(sound, loopStart, loopStart + suggestion.suggestedLength, frames);
     if (suggestion.suggestedJoin.score > std::max(kAcceptedScore, suggestion.currentJoin.score)) {
         suggestion.suggestedLength = loopLength;
         suggestion.suggestedMismatch = suggestion.currentMismatch;
@@ -121,6 +107,15 @@ std::string LoopSuggestionText(const LoopSuggestion& s, const Pcm16& sound, doub
     if (s.loopStart + s.longestTried == sound.Frames() && s.longestTried < s.currentLength + 1) {
         text += "  (the loop ends with the file: no longer length could be tried)\n";
     }
+    // No length in reach joins cleanly: the loop's points are further off
+    // than the search reaches, or the music joins nowhere near them.
+    const std::string noneClean =
+        s.suggestedJoin.verdict == SeamVerdict::kClean
+            ? std::string()
+            : Format("  no length within %g ms of the loop's end joins cleanly (the best %s, score %.2f): "
+                     "the loop's points may be off by more than that. A wider --search-ms (up to 1000) "
+                     "may reach the right length; --find-loop searches the whole track for its loop\n",
+                     searchMs, VerdictName(s.suggestedJoin.verdict), s.suggestedJoin.score);
     if (s.suggestedLength == s.currentLength) {
         if (s.currentJoin.verdict == SeamVerdict::kClean) {
             std::snprintf(line, sizeof line,
@@ -129,12 +124,11 @@ std::string LoopSuggestionText(const LoopSuggestion& s, const Pcm16& sound, doub
                           frames(s.loopStart), frames(s.currentLength), s.currentJoin.score);
         } else {
             std::snprintf(line, sizeof line,
-                          "  no length in reach joins better than LOOPLENGTH=%llu (score %.2f, %s); "
-                          "a wider --search-ms may find one\n",
+                          "  no length in reach joins better than LOOPLENGTH=%llu (score %.2f, %s)\n",
                           frames(s.currentLength), s.currentJoin.score,
                           VerdictName(s.currentJoin.verdict));
         }
-        return text + line;
+        return text + line + noneClean;
     }
     const bool longer = s.suggestedLength > s.currentLength;
     const uint64_t by = longer ? s.suggestedLength - s.currentLength : s.currentLength - s.suggestedLength;
@@ -148,7 +142,7 @@ std::string LoopSuggestionText(const LoopSuggestion& s, const Pcm16& sound, doub
                   "the join %.0f -> %.0f (RMS, 16-bit steps)\n",
                   s.currentJoin.score, VerdictName(s.currentJoin.verdict), s.suggestedJoin.score,
                   VerdictName(s.suggestedJoin.verdict), s.currentMismatch, s.suggestedMismatch);
-    text += line;
+    text += line + noneClean;
     return beingWritten ? text : text + "  (nothing was written to the file)\n";
 }
 

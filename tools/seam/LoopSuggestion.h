@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tools/sound/Pcm16.h"
+#include "tools/seam/LoopJoinScore.h"
 #include "tools/seam/SeamScore.h"
 
 namespace play {
@@ -36,14 +37,6 @@ inline constexpr double kMatchSeconds = 0.005;
 // at least one frame inside the sound; throws Failure otherwise.
 LoopSuggestion SuggestLoopLength(const Pcm16& sound, uint64_t loopStart, uint64_t loopLength,
                                  uint64_t searchFrames);
-
-// The sound heard across the join from a loop's end back to its start, and
-// the frame of that join in it: up to the join context on each side.
-struct LoopJoin {
-    Pcm16 sound;
-    uint64_t joinFrame = 0;
-};
-LoopJoin LoopToLoopJoin(const Pcm16& sound, uint64_t loopStart, uint64_t loopLength);
 
 }  // namespace play
 

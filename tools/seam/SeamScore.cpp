@@ -93,7 +93,8 @@ JoinScore ScoreJoin(const Pcm16& signal, uint64_t joinFrame) {
     // excuses the broadband rise only where the waveform makes no step, for
     // a step into a sound is a click however the sound goes on.
     result.broadbandIsAttack = result.onset.startsSound && result.score < kMayClickScore;
-    result.verdict = Judge(result.score, result.broadband.medianDb, result.broadbandIsAttack);
+    result.stepVerdict = Judge(result.score, result.broadband.medianDb, result.broadbandIsAttack);
+    result.verdict = result.stepVerdict;
     return result;
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "tools/seam/ClickSpectrum.h"
 #include "tools/sound/Pcm16.h"
@@ -34,14 +35,28 @@ struct JoinScore {
     // The broadband rise is the attack of a sound that starts at the join
     // and goes on, with no step: it does not count as a click.
     bool broadbandIsAttack = false;
+    // What the step and the broadband check alone say.
+    SeamVerdict stepVerdict = SeamVerdict::kClean;
+    // A loop's join weighed against the music's own way across it
+    // (tools/seam/LoopJoinScore.h); none for a join of two sounds.
+    struct AgainstMusic {
+        double addedStep = 0;   // the step that the join adds to the music's own, 16-bit steps
+        double noiseStep = 0;   // the peak of the two plays' difference nearby, likewise
+        bool ownFrames = false; // the join is the sound's own frames, one after the other
+        bool withinNoise = false;
+    };
+    std::optional<AgainstMusic> againstMusic;
+    // The step's verdict, or clean where the join adds no more than the
+    // file's own noise to the music's way across it.
     SeamVerdict verdict = SeamVerdict::kClean;
 };
 
 // Context taken on each side of a join.
 inline constexpr double kJoinContextSeconds = 0.020;
 
-// Scores the join between frames joinFrame - 1 and joinFrame of `signal`;
-// needs 0 < joinFrame < signal.Frames(), and throws Failure otherwise.
+// Scores the join between frames joinFrame - 1 and joinFrame of `signal`
+// by its step and broadband burst alone; needs 0 < joinFrame <
+// signal.Frames(), and throws Failure otherwise.
 JoinScore ScoreJoin(const Pcm16& signal, uint64_t joinFrame);
 
 }  // namespace play

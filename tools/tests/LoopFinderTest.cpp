@@ -157,16 +157,6 @@ ShippedTrack MakeShippedTrack(const ShippedCase& c) {
     return {};
 }
 
-// Through Vorbis the seam score still takes the codec's noise at some
-// joins for a click that may be heard ("may click"); never for one that is.
-void ExpectCleanJoin(const JoinScore& join, bool throughVorbis) {
-    if (throughVorbis) {
-        EXPECT_NE(join.verdict, SeamVerdict::kClicks) << join.score;
-    } else {
-        EXPECT_EQ(join.verdict, SeamVerdict::kClean) << join.score;
-    }
-}
-
 TEST(FindLoops, FindsTheLoopOfATrackThatHoldsItOnce) {
     const Groove cd{44100, 2, 128}, dvd{48000, 2, 123};
     std::vector<ShippedCase> cases;
@@ -198,9 +188,10 @@ TEST(FindLoops, FindsTheLoopOfATrackThatHoldsItOnce) {
             EXPECT_LT(best.start, track.loopStart + track.loopFrames);
             EXPECT_LE(best.start + best.length, sound.Frames());
             ASSERT_TRUE(best.introJoin.has_value());
-            ExpectCleanJoin(*best.introJoin, c.throughVorbis);
+            EXPECT_EQ(best.introJoin->verdict, SeamVerdict::kClean) << best.introJoin->score;
         }
-        ExpectCleanJoin(best.loopJoin, c.throughVorbis);
+        // Through Vorbis too: the codec's noise at the join is no click.
+        EXPECT_EQ(best.loopJoin.verdict, SeamVerdict::kClean) << best.loopJoin.score;
     }
 }
 

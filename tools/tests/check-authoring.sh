@@ -32,8 +32,9 @@ case $4 in
   # the crest, while the loop's own join (whole periods) stays smooth.
   seam_out_of_phase)
     sine intro 1 44100s 0; sine loop 1 22000s 25
-    run 0 --intro "$dir/intro.wav" --loop "$dir/loop.wav" --out "$dir/heard.wav"
+    run 4 --intro "$dir/intro.wav" --loop "$dir/loop.wav" --out "$dir/heard.wav"
     says "intro -> loop at 1.000 s (heard frame 44100): clicks"
+    says "the module plays it exactly, but the music itself clicks at the intro -> loop join"
     says "(heard frame 66100), then every 0.499 s (2 in this render): clean"
     ;;
   seam_white_noise)
@@ -101,16 +102,18 @@ case $4 in
       sox -q -n -r 44100 -c 1 -b 16 "$dir/pad.wav" $tones fade 0.5 6 0.5 gain -n -6 || exit 1
       sox -q "$dir/pad.wav" "$dir/intro.wav" trim 0 78370s || exit 1
       sox -q "$dir/pad.wav" "$dir/loop.wav" trim 78370s =181842s || exit 1
-      run 0 --intro "$dir/intro.wav" --loop "$dir/loop.wav" --out "$dir/heard.wav" --seconds 6
+      run 4 --intro "$dir/intro.wav" --loop "$dir/loop.wav" --out "$dir/heard.wav" --seconds 6
       says "intro -> loop at 1.777 s (heard frame 78370): clean"
       says "loop -> loop at 4.123 s (heard frame 181842), then every 2.346 s (1 in this render): clicks"
+      says "beyond the file's own noise there"
+      says "the module plays it exactly, but the music itself clicks at the loop -> loop join"
     done
     ;;
   # Both joins jumping (the loop of 220.25 periods ends a quarter period
   # late): the picture marks each where its waveform jumps.
   picture)
     sine intro 1 44100s 0; sine loop 1 22025s 25
-    run 0 --intro "$dir/intro.wav" --loop "$dir/loop.wav" --out "$dir/heard.wav" \
+    run 4 --intro "$dir/intro.wav" --loop "$dir/loop.wav" --out "$dir/heard.wav" \
       --picture "$dir/seam.png"
     says "picture of the joins: $dir/seam.png"
     "$picture_check" "$dir/seam.png" 2 1 44100 || exit 1
@@ -226,6 +229,43 @@ case $4 in
     says "it is an MP3 file"
     [ ! -e "$dir/x.ogg" ] || { echo "FAILED: a refused copy was written"; exit 1; }
     cmp -s "$dir/shifted.ogg" "$dir/original.ogg" || { echo "FAILED: the input changed"; exit 1; }
+    ;;
+  # A true loop through Ogg Vorbis q5: bars with a kick on every beat, the
+  # loop from the first kick of bar 3 to that of bar 7, heard three times
+  # in the file. Where the kick starts, the codec's noise makes a step that
+  # the seam score alone takes for a click; against the file's own noise
+  # around the join it is none, and neither join may click.
+  true_loop_ogg)
+    "$(dirname "$0")/make-bars-track.sh" "$dir" || exit 1
+    oggenc -Q -q 5 -c LOOPSTART=176400 -c LOOPLENGTH=352800 -o "$dir/looped.ogg" "$dir/track.wav" || exit 1
+    run 0 --ogg "$dir/looped.ogg" --out "$dir/heard.wav" --seconds 14
+    says "seamless: every heard byte is the intro once, then the loop"
+    says "intro -> loop at 4.000 s (heard frame 176400): clean"
+    says "loop -> loop at 12.000 s (heard frame 529200), then every 8.000 s (1 in this render): clean"
+    never_says "may click"
+    never_says "clicks"
+    ;;
+  # A loop cut by hand a quarter period of its middle note too long: the
+  # module plays it exactly, but its own join clicks, which the exit status
+  # says. A suggestion whose search cannot reach the right length says so.
+  hand_cut_clicks)
+    sox -q -r 44100 -n -c 1 -b 16 "$dir/intro.wav" synth 10000s sine 330 gain -6 || exit 1
+    sox -q -r 44100 -c 3 -n -b 16 "$dir/phrase.wav" synth 22000s sine 300.6818 sine 441 \
+      sine 555.2591 remix 1,2,3 gain -9 || exit 1
+    sox -q "$dir/intro.wav" "$dir/phrase.wav" "$dir/phrase.wav" "$dir/phrase.wav" "$dir/all.wav" || exit 1
+    oggenc -Q -q 5 -c LOOPSTART=10000 -c LOOPLENGTH=22025 -o "$dir/cut.ogg" "$dir/all.wav" || exit 1
+    run 4 --ogg "$dir/cut.ogg" --out "$dir/heard.wav"
+    says "seamless: every heard byte is the intro once, then the loop"
+    matches "loop -> loop at .*: clicks"
+    says "the module plays it exactly, but the music itself clicks at the loop -> loop join"
+    run 4 --ogg "$dir/cut.ogg" --out "$dir/heard.wav" --json
+    says '"joinClicks": true'
+    run 0 --tags "$dir/cut.ogg" --suggest --search-ms 0.2
+    says "no length within 0.2 ms of the loop's end joins cleanly"
+    says "--find-loop searches the whole track for its loop"
+    run 0 --tags "$dir/cut.ogg" --suggest
+    says "write LOOPSTART=10000 and LOOPLENGTH=22000"
+    never_says "joins cleanly"
     ;;
   *) echo "unknown case $4"; exit 1 ;;
 esac

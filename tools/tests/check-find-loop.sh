@@ -140,9 +140,9 @@ assert best["startOnBeat"] and best["endOnBeat"] and 0.8 < best["coverage"] <= 1
     oggenc -Q -q 5 -o "$dir/music/noise.ogg" "$dir/noise.wav" || exit 1
     run 3 --find-loop "$dir/music" --write-tags "$dir/copies"
     says "$dir/music/noise.ogg: no loop found; "
-    matches "^$dir/music/track.ogg: (clean|may click): LOOPSTART=[0-9]+ LOOPLENGTH=[0-9]+ .* -> $dir/copies/track.ogg; [0-9.]+ s$"
+    matches "^$dir/music/track.ogg: clean: LOOPSTART=[0-9]+ LOOPLENGTH=[0-9]+ .*loop -> loop clean .* -> $dir/copies/track.ogg; [0-9.]+ s$"
     says "2 tracks in "
-    says "that clicks in 0, no loop in 1, failed 0"
+    says "a clean loop in 1, a loop that may click in 0, that clicks in 0, no loop in 1, failed 0"
     says "[1/2] noise.ogg"
     says "[2/2] track.ogg: 100% (waveform)"
     output="tags: $(echo "$output" | grep -o "LOOPSTART=[0-9]* LOOPLENGTH=[0-9]*")"
@@ -156,18 +156,18 @@ assert best["startOnBeat"] and best["endOnBeat"] and 0.8 < best["coverage"] <= 1
 import json, sys
 report = json.load(sys.stdin)
 assert [t["file"].rsplit("/", 1)[1] for t in report["tracks"]] == ["track.wav", "track.ogg"]
-assert all(t["verdict"] != "clicks" and t["loopSearch"]["candidates"] for t in report["tracks"])
-assert report["summary"]["tracks"] == 2
+assert all(t["verdict"] == "clean" and t["loopSearch"]["candidates"] for t in report["tracks"])
+assert report["summary"]["clean"] == 2 and report["summary"]["tracks"] == 2
 ' || { echo "FAILED: the JSON lacks the tracks"; exit 1; }
     # A file that is no sound fails on its line; the others still go on.
     echo "not a sound" > "$dir/music/broken.ogg"
     run 1 --find-loop "$dir/music"
     matches "^$dir/music/broken.ogg: failed: .+"
-    says "$dir/music/track.ogg: "
+    says "$dir/music/track.ogg: clean: "
     says "3 tracks in "
     # A copy that cannot be written: WAV carries no loop tags.
     run 1 --find-loop "$dir/track.wav" "$dir/music/track.ogg" --write-tags "$dir/copies"
-    says "$dir/track.wav: "
+    says "$dir/track.wav: clean: "
     says "no copy: cannot write loop tags into $dir/track.wav"
     says "1 copy not written"
     # Bad input fails before any search.

@@ -9,6 +9,9 @@ dir=$2/$3
 mkdir -p "$dir"
 . "$(dirname "$0")/expect.sh"
 extra=
+# 0, or 4 where the tone's loop holds no whole number of its periods: the
+# module plays it exactly, but the loop's own join clicks.
+status=0
 sources="--intro $dir/intro.wav --loop $dir/loop.wav"
 
 # make NAME RATE CHANNELS SECONDS HZ: a 16-bit sine tone.
@@ -40,7 +43,7 @@ case $3 in
   intro_many_loops) make intro 44100 1 2.1 200; make loop 44100 1 0.2 660 ;;
   # A loop whose length is not a whole number of milliseconds (4454 frames,
   # 100.998 ms) under an intro of many plays: the fill must not drift.
-  intro_drift)      make intro 44100 1 10 300; make loop 44100 1 4454s 660 ;;
+  intro_drift)      make intro 44100 1 10 300; make loop 44100 1 4454s 660; status=4 ;;
   equal_lengths)    make intro 44100 1 0.6 440; make loop 44100 1 0.6 550 ;;
   # Sources in other formats, brought to 44100 Hz mono by the conversion.
   converted)        make intro 48000 2 0.9 500; make loop 22050 1 0.5 700 ;;
@@ -49,7 +52,7 @@ case $3 in
                     extra="--loops 4 --seconds 5" ;;
   # The shortest loop the fill follows in frames of 16 ms: two frames.
   shortest_loop)    make intro 44100 1 1.0 300; make loop 44100 1 0.032 600
-                    extra="--seconds 1.5" ;;
+                    extra="--seconds 1.5"; status=4 ;;
   # A loop shorter than that: the report says why it is not seamless.
   loop_too_short)   make intro 44100 1 1.0 300; make loop 44100 1 0.020 600
                     extra="--seconds 1.5" ;;
@@ -59,7 +62,7 @@ case $3 in
   # Loop tags: an intro of 1 s and a loop of 0.75 s that ends before the file.
   ogg_tagged)       make_tagged 44100 1 2.0 44100 33075 ;;
   # A stereo 48 kHz file: the split halves are converted like any WAV.
-  ogg_tagged_48k_stereo) make_tagged 48000 2 1.5 30000 24000; extra="--seconds 3" ;;
+  ogg_tagged_48k_stereo) make_tagged 48000 2 1.5 30000 24000; extra="--seconds 3"; status=4 ;;
   *) echo "unknown case $3"; exit 1 ;;
 esac
 
@@ -70,7 +73,8 @@ if [ "$3" = loop_too_short ]; then
   exit 0
 fi
 # shellcheck disable=SC2086
-run 0 $sources --out "$dir/heard.wav" $extra
+run "$status" $sources --out "$dir/heard.wav" $extra
 matches "^seamless: every heard byte"
+if [ "$status" = 4 ]; then says "the module plays it exactly, but the music itself clicks"; fi
 if [ "$3" = loop_count ]; then says "playback ended by its loop count"; fi
 exit 0
