@@ -34,6 +34,7 @@ struct TrackOutcome {
     std::optional<std::string> failure;
     std::optional<LoopCandidate> best;
     Json search;  // the full search, for --json
+    std::string damage;
     std::optional<LoopTagsWritten> copy;
     std::optional<std::string> copyFailure;
 };
@@ -67,6 +68,7 @@ std::string OutcomeLine(const TrackOutcome& t) {
                       b.lengthSeconds, b.startSeconds, KindText(b.kind)) +
                JoinVerdictText(b);
     }
+    if (!t.damage.empty()) what += "; " + t.damage;
     if (t.copy) what += " -> " + t.copy->path;
     if (t.copyFailure) what += "; no copy: " + *t.copyFailure;
     return Format("%s: %s; %.1f s\n", t.path.c_str(), what.c_str(), t.seconds);
@@ -80,6 +82,7 @@ TrackOutcome SearchOne(const std::string& path, const std::string& label, const 
         const TrackSource source = ReadTrackSource(path);
         const TrackSearch found = SearchTrack(source.file, label);
         t.search = FoundLoopsJson(found.search, found.track, path);
+        t.damage = found.damage;
         if (!found.search.candidates.empty()) t.best = found.search.candidates.front();
         if (t.best && !copiesFolder.empty()) {
             try {
@@ -101,6 +104,7 @@ Json OutcomeJson(const TrackOutcome& t) {
         .Set("seconds", t.seconds)
         .Set("error", t.failure ? Json(*t.failure) : Json())
         .Set("verdict", t.best ? Json(VerdictName(t.best->Verdict())) : Json())
+        .Set("damage", t.damage.empty() ? Json() : Json(t.damage))
         .Set("loopSearch", t.search)
         .Set("written", t.copy ? LoopTagsWrittenJson(*t.copy) : Json())
         .Set("copyError", t.copyFailure ? Json(*t.copyFailure) : Json());

@@ -30,6 +30,7 @@
 #include "tools/tags/LoopTagWriter.h"
 #include "tools/cli/LoopTagsWrittenReport.h"
 #include "tools/tags/OggLoopReading.h"
+#include "tools/tags/OggStreamCheck.h"
 #include "tools/sound/OutputPath.h"
 #include "tools/cli/PlayOptions.h"
 #include "tools/cli/ReportJson.h"
@@ -177,6 +178,8 @@ LoopSearch ReportFoundLoops(const std::string& path, const SoundFile& file, Repo
     const TrackSearch found = SearchTrack(file, "searching");
     report.Text(FoundLoopsText(found.search, found.track, path));
     report.Set("loopSearch", FoundLoopsJson(found.search, found.track, path));
+    if (!found.damage.empty()) report.Text(found.damage + "\n");
+    report.Set("damage", found.damage.empty() ? Json() : Json(found.damage));
     return found.search;
 }
 
@@ -259,6 +262,17 @@ void DrawJoins(const std::string& path, const AuditionResult& result, const Pcm1
     report.Set("picture", path);
 }
 
+// Says so when an Ogg source of a pair is cut short or damaged, and how much
+// of it the module decoded; true then.
+bool SayDamage(const char* role, const SoundFile& file, const PcmClip& clip, Report& report) {
+    if (file.type != SoundType::kOgg || clip.format.blockAlign == 0) return false;
+    const OggPageWalk pages = WalkOggPages(file.bytes.data(), file.bytes.size());
+    if (!pages.Damaged()) return false;
+    const uint64_t frames = clip.pcm.size() / clip.format.blockAlign;
+    report.Text(std::string(role) + " " + file.path + ": " + OggDamageText(pages, frames, clip.format.sampleRate) + "\n");
+    return true;
+}
+
 int Render(const PlayOptions& options) {
     CheckOutputPath(options.out);
     CheckOutputPath(options.picture);
@@ -267,6 +281,7 @@ int Render(const PlayOptions& options) {
     std::optional<OggLoopReading> reading;
     std::vector<std::optional<PcmFormat>> inputs;
     bool loopCutShort = false;
+    bool damaged = false;  // a source's pages are cut short or damaged
     if (options.FromOgg() || options.FindsLoop()) {
         CheckOutputsSpareInput(options, options.FindsLoop() ? options.findLoop.front() : options.ogg);
         if (options.WritesTags()) {
@@ -287,6 +302,7 @@ int Render(const PlayOptions& options) {
             return kStatusNoLoop;
         }
         loopCutShort = explanation.loopCutShort;
+        damaged = explanation.damaged;
     } else {
         CheckOutputsSpareInput(options, options.intro);
         CheckOutputsSpareInput(options, options.loop);
@@ -309,6 +325,11 @@ int Render(const PlayOptions& options) {
     };
 
     const AuditionResult result = RunAudition(request);
+    if (!request.taggedOgg) {
+        damaged = SayDamage("intro", *request.intro, result.intro, report) |
+                  SayDamage("loop", *request.loop, result.loop, report);
+    }
+    report.Set("damaged", damaged);
     const SourceFormats formats = FormatsOf(request, inputs, result);
     report.Text(SourceFormatsText(formats));
     report.Set("formats", SourceFormatsJson(formats));
@@ -363,7 +384,11 @@ int Render(const PlayOptions& options) {
         report.Text("not as tagged: the loop heard ends where the module's sound ends, before the "
                     "loop the tags ask for (see the warnings)\n");
     }
-    const bool exact = seam.seamless && !loopCutShort;
+    if (damaged) {
+        report.Text("not all the file holds: the module plays what it decodes, but the file is cut "
+                    "short or damaged (see above)\n");
+    }
+    const bool exact = seam.seamless && !loopCutShort && !damaged;
     report.Set("joinClicks", !clickingJoins.empty());
     if (exact && !clickingJoins.empty()) {
         std::string which = clickingJoins.front();

@@ -3,11 +3,16 @@
 #include <cstdio>
 
 #include "tools/loops/WholeTrack.h"
+#include "tools/tags/OggStreamCheck.h"
 
 namespace play {
 
 TrackSearch SearchTrack(const SoundFile& file, const std::string& label) {
-    TrackSearch result{DecodeWholeTrack(file), {}};
+    TrackSearch result{DecodeWholeTrack(file), {}, {}};
+    if (file.type == SoundType::kOgg) {
+        const OggPageWalk pages = WalkOggPages(file.bytes.data(), file.bytes.size());
+        result.damage = OggDamageText(pages, result.track.Frames(), result.track.rate);
+    }
     if (result.track.Seconds(result.track.Frames()) < kProgressFromSeconds) {
         result.search = FindLoops(result.track);
         return result;

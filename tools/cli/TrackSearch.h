@@ -14,6 +14,7 @@ namespace play {
 struct TrackSearch {
     Pcm16 track;  // as searched
     LoopSearch search;
+    std::string damage;  // an Ogg file cut short or damaged, said in a sentence; else empty
 };
 
 // Tracks that last longer than this report the search's progress.

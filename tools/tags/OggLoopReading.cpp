@@ -39,9 +39,9 @@ void ReadHeaders(OggVorbis_File* link, OggTagFacts& facts) {
 // may announce more or less than its packets give); else -1. The check
 // decodes on a decoder of its own, so that a whole decode after it starts
 // from the beginning as the module's does.
-int64_t BorneOutTotal(const SoundFile& file, uint16_t channels) {
+int64_t BorneOutTotal(const SoundFile& file, uint16_t channels, const OggPageWalk& pages) {
     const auto size = static_cast<uint32_t>(file.bytes.size());
-    if (channels == 0 || !IsOneWholeOggStream(file.bytes.data(), size)) return -1;
+    if (channels == 0 || !pages.OneWholeStream()) return -1;
     tornello::OpenedOggLink link(file.bytes.data(), {0, size});
     if (!link.Opened()) return -1;
     const ogg_int64_t total = ov_pcm_total(link.File(), -1);
@@ -89,8 +89,9 @@ OggLoopReading ReadOggLoop(const SoundFile& file, OggSound sound) {
     tornello::OggChainReader ogg(file.bytes.data(), size);
     if (!ogg.Opened()) throw Failure(file.path + " is no Ogg Vorbis stream that can be decoded");
     ReadHeaders(ogg.FirstLink(), facts);
+    facts.pages = WalkOggPages(file.bytes.data(), file.bytes.size());
     const int64_t total =
-        sound == OggSound::kLengthOnly ? BorneOutTotal(file, facts.channels) : -1;
+        sound == OggSound::kLengthOnly ? BorneOutTotal(file, facts.channels, facts.pages) : -1;
     if (total >= 0) {
         reading.lengthFrom = OggLengthFrom::kAnnounced;
         facts.frames = static_cast<uint64_t>(total);

@@ -136,6 +136,7 @@ public:
         ExplainRepeats(kStartPrefix, "LOOPSTART=");
         ExplainRepeats(kLengthPrefix, "LOOPLENGTH=");
         ExplainOutcome();
+        ExplainDamage();
         ExplainLinks();
         return std::move(result_);
     }
@@ -349,6 +350,13 @@ private:
         }
     }
 
+    void ExplainDamage() {
+        const OggTagFacts& f = Facts();
+        if (!f.pages.Damaged()) return;
+        result_.damaged = true;
+        Warn(TagWarning::kDamaged, OggDamageText(f.pages, f.frames, f.rate));
+    }
+
     // A sound that ends before the file does: at a decoding error, or at
     // the first link of a chain that cannot carry it on.
     void ExplainLinks() {
@@ -358,7 +366,9 @@ private:
             const tornello::OggLinkReport& link = f.links[i];
             if (link.fate == OggLinkFate::kTaken) continue;
             const unsigned long long frames = AsUnsigned(f.frames);
-            if (link.fate == OggLinkFate::kBrokeOff) {
+            if (link.fate == OggLinkFate::kBrokeOff && result_.damaged) {
+                // Said with the damage found in the pages.
+            } else if (link.fate == OggLinkFate::kBrokeOff) {
                 const std::string which = f.links.size() > 1 ? Format(" of link %zu", i + 1) : "";
                 Warn(TagWarning::kBrokeOff,
                      Format("decoding%s stops at a damaged or missing page: the module's sound "
@@ -434,6 +444,7 @@ const char* TagWarningName(TagWarning warning) {
         case TagWarning::kBrokeOff: return "broke-off";
         case TagWarning::kLinksLeftOut: return "links-left-out";
         case TagWarning::kLoopCutShort: return "loop-cut-short";
+        case TagWarning::kDamaged: return "damaged";
     }
     return "?";
 }

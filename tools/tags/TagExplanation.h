@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ogg/OggChain.h"
+#include "tools/tags/OggStreamCheck.h"
 
 namespace play {
 
@@ -26,6 +27,7 @@ struct OggTagFacts {
     // The file's links (one unless it is chained) and which of them the
     // module plays.
     std::vector<tornello::OggLinkReport> links;
+    OggPageWalk pages;  // what the file's pages say: cut short or damaged
 };
 
 enum class CommentRole {
@@ -64,6 +66,7 @@ enum class TagWarning {
     kBrokeOff,        // a decoding error ends the sound before the file ends
     kLinksLeftOut,    // a chained file whose later links the module does not play
     kLoopCutShort,    // the tagged loop runs into sound that the module leaves out
+    kDamaged,         // the stream ends before its last page, or a page is damaged or missing
 };
 
 struct TagNote {
@@ -79,6 +82,8 @@ struct TagExplanation {
     // it leaves out, a decoding error), and the tagged loop runs on into
     // what it leaves out: the loop that plays is shorter than tagged.
     bool loopCutShort = false;
+    // The file is cut short or damaged: what is heard is not all it holds.
+    bool damaged = false;
     std::vector<TagNote> warnings;
 };
 

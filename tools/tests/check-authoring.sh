@@ -267,6 +267,30 @@ case $4 in
     says "write LOOPSTART=10000 and LOOPLENGTH=22000"
     never_says "joins cleanly"
     ;;
+  # A tagged file cut short, as a download or a copy that broke off: --tags
+  # and every audition say so and how much is heard; the audition's exit
+  # status says that what is heard is not all the file holds.
+  damaged)
+    sox -q -n -r 44100 -c 2 -b 16 "$dir/tone.wav" synth 12 sine 200-800 gain -6 || exit 1
+    oggenc -Q -q 5 -c LOOPSTART=44100 -c LOOPLENGTH=441000 -o "$dir/whole.ogg" "$dir/tone.wav" || exit 1
+    head -c $(($(wc -c < "$dir/whole.ogg") / 2)) "$dir/whole.ogg" > "$dir/cut.ogg"
+    run 0 --tags "$dir/whole.ogg"
+    never_says "damaged:"
+    run 0 --tags "$dir/cut.ogg"
+    matches "damaged: the stream ends before its last page \(the file ends [0-9]+ bytes into a page\): it breaks off at [0-9.]+ s; a file cut at [0-9]+ kB\?"
+    run 2 --ogg "$dir/cut.ogg" --out "$dir/heard.wav" --seconds 3
+    says "damaged: the stream ends before its last page"
+    says "seamless: every heard byte"
+    says "not all the file holds: the module plays what it decodes, but the file is cut short or damaged"
+    sine loop 1 22000s 0
+    run 2 --intro "$dir/cut.ogg" --loop "$dir/loop.wav" --out "$dir/heard.wav" --seconds 8 --json
+    says "\"damaged\": true"
+    run 2 --intro "$dir/cut.ogg" --loop "$dir/loop.wav" --out "$dir/heard.wav" --seconds 8
+    matches "^intro $dir/cut.ogg: damaged: the stream ends before its last page .*: it breaks off at [0-9.]+ s"
+    # The loop search says it too.
+    run 3 --find-loop "$dir/cut.ogg"
+    says "damaged: the stream ends before its last page"
+    ;;
   *) echo "unknown case $4"; exit 1 ;;
 esac
 exit 0
