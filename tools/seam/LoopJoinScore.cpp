@@ -72,7 +72,7 @@ JoinScore::AgainstMusic MeasureSide(const Pcm16& sound, uint64_t frames, int64_t
         if (added / noise > worst) {
             worst = added / noise;
             side.addedStep = added;
-            side.noiseStep = noise;
+            side.noisePeak = noise;
         }
     }
     return side;
@@ -117,7 +117,7 @@ JoinScore ScoreLoopJoin(const Pcm16& sound, uint64_t start, uint64_t end, uint64
     const uint64_t follow = std::min({context, musicEnd - end, end - start});
     std::optional<JoinScore::AgainstMusic> best;
     const auto consider = [&](const JoinScore::AgainstMusic& side) {
-        const auto ratio = [](const JoinScore::AgainstMusic& s) { return s.addedStep / s.noiseStep; };
+        const auto ratio = [](const JoinScore::AgainstMusic& s) { return s.addedStep / s.noisePeak; };
         if (!best || (side.withinNoise && !best->withinNoise) ||
             (side.withinNoise == best->withinNoise && ratio(side) < ratio(*best))) {
             best = side;
@@ -154,13 +154,14 @@ std::string AgainstMusicText(const JoinScore& s) {
     }
     if (m.withinNoise) {
         return Format("    the join adds a step of %.0f to the music's own way into the loop's start, within "
-                      "the file's own noise there (jumps of %.0f): what the step and the broadband check "
+                      "the file's own noise there (which peaks at %.0f nearby): what the step and the broadband check "
                       "find is the music's\n",
-                      m.addedStep, m.noiseStep);
+                      m.addedStep, m.noisePeak);
     }
-    return Format("    the join adds a step of %.0f to the music's own way into the loop's start, beyond the "
-                  "file's own noise there (jumps of %.0f)\n",
-                  m.addedStep, m.noiseStep);
+    return Format("    what leads into the loop's end is not what leads into its start, up to the file's own "
+                  "noise (the loop's points are off, or the music leads in otherwise): the step of %.0f that "
+                  "the join adds counts as it is\n",
+                  m.addedStep);
 }
 
 }  // namespace play

@@ -75,7 +75,7 @@ TEST(ScoreLoopJoin, TellsTheCodecsNoiseFromAClick) {
         EXPECT_EQ(score.verdict, c.verdict);
         ASSERT_TRUE(score.againstMusic.has_value());
         EXPECT_EQ(score.againstMusic->withinNoise, c.withinNoise)
-            << score.againstMusic->addedStep << " against " << score.againstMusic->noiseStep;
+            << score.againstMusic->addedStep << " against " << score.againstMusic->noisePeak;
         EXPECT_FALSE(score.againstMusic->ownFrames);
     }
 }

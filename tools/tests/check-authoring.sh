@@ -105,7 +105,7 @@ case $4 in
       run 4 --intro "$dir/intro.wav" --loop "$dir/loop.wav" --out "$dir/heard.wav" --seconds 6
       says "intro -> loop at 1.777 s (heard frame 78370): clean"
       says "loop -> loop at 4.123 s (heard frame 181842), then every 2.346 s (1 in this render): clicks"
-      says "beyond the file's own noise there"
+      says "what leads into the loop's end is not what leads into its start, up to the file's own noise"
       says "the module plays it exactly, but the music itself clicks at the loop -> loop join"
     done
     ;;
