@@ -177,6 +177,9 @@ assert report["summary"]["clean"] == 2 and report["summary"]["tracks"] == 2
     says "the folder $dir/empty holds no .ogg, .wav or .mp3 file"
     run 1 --find-loop "$dir/music" --write-tags "$dir/no-such"
     says "--write-tags $dir/no-such: no such folder (make it first)"
+    # A folder that takes no file, even from root.
+    run 1 --find-loop "$dir/music" --write-tags /proc/self
+    says "--write-tags /proc/self: the folder cannot be written to"
     run 1 --find-loop "$dir/music" --write-tags "$dir/track.wav"
     says "names a file: with several tracks it names the folder"
     run 1 --find-loop "$dir/music" --write-tags "$dir/music"
