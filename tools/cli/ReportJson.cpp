@@ -39,7 +39,7 @@ Json JoinScoreJson(const JoinScore& s) {
         .Set("stepVerdict", VerdictName(s.stepVerdict))
         .Set("againstMusic", s.againstMusic ? Json::MakeObject()
                                                   .Set("addedStep", s.againstMusic->addedStep)
-                                                  .Set("noisePeak", s.againstMusic->noisePeak)
+                                                  .Set("noiseStep", s.againstMusic->noiseStep)
                                                   .Set("ownFrames", s.againstMusic->ownFrames)
                                                   .Set("withinNoise", s.againstMusic->withinNoise)
                                             : Json());

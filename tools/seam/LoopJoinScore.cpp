@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 #include "tools/sound/Failure.h"
 #include "tools/sound/TextFormat.h"
@@ -14,18 +15,28 @@ namespace {
 // Where the loop is right, the two plays of the music around the join
 // differ by the file's noise alone: no shift of one against the other
 // within kShiftSeconds brings them closer than within kFloorFactor, and
-// they stay kSameMusicDb below the music. The join's added step (their
-// difference next to the join) is then that noise, unless it stands out of
-// the difference's own peak further from the join by more than
-// kEdgeFactor. Pre-echo before an attack makes the codec's noise grow up
-// to the join, so that peak, not the RMS, is the measure.
+// their difference stays kSameMusicDb below the music. The join's added
+// step (the difference next to the join) is then that noise, where it
+// stays within kStepFactor of the largest jumps (the 99th percentile) that
+// the difference or the music itself makes from frame to frame there: the
+// noise steps so anyway, or the music moves more. Two plays that differ
+// in content (a variation, another take) where the music moves smoothly
+// add a step that stands out of both: a click.
 constexpr double kShiftSeconds = 0.001;
 constexpr double kFloorFactor = 1.25;
 constexpr double kSameMusicDb = 12;
-constexpr double kEdgeFactor = 2;
+constexpr double kStepFactor = 2;
+constexpr double kPercentile = 0.99;
 // Differences and music quieter than this RMS (16-bit steps) count as this
 // much: dither in near-silence is no music to compare.
 constexpr double kQuietRms = 4;
+
+double PercentileOf(std::vector<double>& values, double fraction) {
+    if (values.empty()) return 0;
+    const auto at = static_cast<size_t>(fraction * double(values.size() - 1) + 0.5);
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(at), values.end());
+    return values[at];
+}
 
 // One side of the music as the yardstick, over `frames` frames from the
 // join outwards: the heard side at `heard(k)` against the music's own at
@@ -39,13 +50,20 @@ JoinScore::AgainstMusic MeasureSide(const Pcm16& sound, uint64_t frames, int64_t
     side.withinNoise = true;
     const auto difference = [&](uint64_t a, uint64_t b, uint16_t c) { return double(sound.At(a, c)) - sound.At(b, c); };
     double worst = -1;
+    std::vector<double> jumps, moves;
     for (uint16_t c = 0; c < sound.channels; ++c) {
-        double squares = 0, music = 0, peak = 0;
+        double squares = 0, music = 0, previous = 0;
+        jumps.clear();
+        moves.clear();
         for (uint64_t k = 0; k < frames; ++k) {
             const double d = difference(heard(k), own(k), c);
             squares += d * d;
             music += double(sound.At(own(k), c)) * sound.At(own(k), c);
-            if (k > 0) peak = std::max(peak, std::abs(d));
+            if (k > 0) {
+                jumps.push_back(std::abs(d - previous));
+                moves.push_back(std::abs(difference(own(k), own(k - 1), c)));
+            }
+            previous = d;
         }
         const double rms = std::max(std::sqrt(squares / double(frames)), kQuietRms);
         const double musicRms = std::max(std::sqrt(music / double(frames)), kQuietRms);
@@ -65,14 +83,15 @@ JoinScore::AgainstMusic MeasureSide(const Pcm16& sound, uint64_t frames, int64_t
             }
         }
         const double added = std::abs(difference(heard(0), own(0), c));
-        const double noise = std::max(peak, kQuietRms);
+        const double noise =
+            std::max({PercentileOf(jumps, kPercentile), PercentileOf(moves, kPercentile), kQuietRms});
         const bool within = rms <= kFloorFactor * floor && 20 * std::log10(musicRms / rms) >= kSameMusicDb &&
-                            added <= kEdgeFactor * noise;
+                            added <= kStepFactor * noise;
         if (!within) side.withinNoise = false;
         if (added / noise > worst) {
             worst = added / noise;
             side.addedStep = added;
-            side.noisePeak = noise;
+            side.noiseStep = noise;
         }
     }
     return side;
@@ -117,7 +136,7 @@ JoinScore ScoreLoopJoin(const Pcm16& sound, uint64_t start, uint64_t end, uint64
     const uint64_t follow = std::min({context, musicEnd - end, end - start});
     std::optional<JoinScore::AgainstMusic> best;
     const auto consider = [&](const JoinScore::AgainstMusic& side) {
-        const auto ratio = [](const JoinScore::AgainstMusic& s) { return s.addedStep / s.noisePeak; };
+        const auto ratio = [](const JoinScore::AgainstMusic& s) { return s.addedStep / s.noiseStep; };
         if (!best || (side.withinNoise && !best->withinNoise) ||
             (side.withinNoise == best->withinNoise && ratio(side) < ratio(*best))) {
             best = side;
@@ -154,9 +173,9 @@ std::string AgainstMusicText(const JoinScore& s) {
     }
     if (m.withinNoise) {
         return Format("    the join adds a step of %.0f to the music's own way into the loop's start, within "
-                      "the file's own noise there (which peaks at %.0f nearby): what the step and the broadband check "
+                      "the file's own noise there (it or the music jumps by %.0f from frame to frame): what the step and the broadband check "
                       "find is the music's\n",
-                      m.addedStep, m.noisePeak);
+                      m.addedStep, m.noiseStep);
     }
     return Format("    what leads into the loop's end is not what leads into its start, up to the file's own "
                   "noise (the loop's points are off, or the music leads in otherwise): the step of %.0f that "

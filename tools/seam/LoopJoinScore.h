@@ -14,10 +14,12 @@
 // each). Where the loop is right, that difference is the codec's noise: it
 // lies well below the music, and no shift of one side against the other
 // by up to a millisecond makes it smaller. The join's added step (the
-// difference next to the join) is then that noise, unless it stands far
-// out of the difference nearby, and the join is clean. A loop whose points
-// are off leaves a difference that a shift makes smaller, or that is as
-// loud as the music: its step keeps its verdict.
+// difference next to the join) is then that noise, unless it stands out of
+// the jumps that the noise or the music makes nearby, and the join is
+// clean. A loop whose points are off leaves a difference that a shift
+// makes smaller, or that is as loud as the music; two plays that differ in
+// content where the music moves smoothly add a step that stands out: such
+// a join keeps its verdict.
 #pragma once
 
 #include <cstdint>

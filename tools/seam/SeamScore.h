@@ -41,7 +41,7 @@ struct JoinScore {
     // (tools/seam/LoopJoinScore.h); none for a join of two sounds.
     struct AgainstMusic {
         double addedStep = 0;   // the step that the join adds to the music's own, 16-bit steps
-        double noisePeak = 0;   // the peak of the two plays' difference nearby, likewise
+        double noiseStep = 0;   // the largest jumps of the two plays' difference or of the music nearby
         bool ownFrames = false; // the join is the sound's own frames, one after the other
         bool withinNoise = false;
     };

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "tools/seam/LoopJoinScore.h"
 #include "tools/tests/Signals.h"
 #include "tools/tests/SyntheticMusic.h"
@@ -40,12 +43,29 @@ Track ChordTrack(uint64_t loopFrames) {
     return {Joined(intro, chord), 10000, 10000 + loopFrames};
 }
 
+// A low tone that runs on smoothly through intro and loop (whole periods of
+// it in each), and in the loop's second half a quieter, higher tone over
+// it (18 dB down, faded in) whose crest falls on the loop's last frame:
+// what leads into the loop's end and into its start differ in content,
+// not by noise, and the join steps from that crest to nothing.
+Track VariedTrack() {
+    const Pcm16 intro = signals::Sine(44100, 1, 8000, 55.125, 0, 8000);
+    Pcm16 loop = signals::Sine(44100, 1, 24000, 55.125, 0, 8000);
+    const Pcm16 over = signals::Sine(44100, 1, 24000, 441, M_PI / 2 + 2 * M_PI / 100, 1000);
+    for (size_t i = 12000; i < loop.samples.size(); ++i) {
+        const double fadeIn = std::min(1.0, double(i - 12000) / 2000);
+        loop.samples[i] = int16_t(loop.samples[i] + std::lround(fadeIn * over.samples[i]));
+    }
+    return {Joined(intro, loop), 8000, 32000};
+}
+
 TEST(ScoreLoopJoin, TellsTheCodecsNoiseFromAClick) {
     const Groove groove{48000, 2, 123};
     const Track bars = BarsTrack(groove);
     const Pcm16 barsOgg = ThroughVorbis(bars.sound);
     const Track chordRight = ChordTrack(22000), chordOff = ChordTrack(22025);
     const Pcm16 chordOgg = ThroughVorbis(chordRight.sound);
+    const Track varied = VariedTrack();
     const struct {
         const char* what;
         const Pcm16& sound;
@@ -67,6 +87,10 @@ TEST(ScoreLoopJoin, TellsTheCodecsNoiseFromAClick) {
         {"a chord cut off its periods", chordOff.sound, chordOff, SeamVerdict::kClicks, SeamVerdict::kClicks, false},
         {"a chord cut off its periods through Ogg Vorbis", chordOgg, chordOff, SeamVerdict::kClicks,
          SeamVerdict::kClicks, false},
+        // Aligned, and the difference far below the low tone, but it steps
+        // further than the difference or the tone move anywhere near.
+        {"two plays that differ where the music moves smoothly", varied.sound, varied, SeamVerdict::kClicks,
+         SeamVerdict::kClicks, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -75,7 +99,7 @@ TEST(ScoreLoopJoin, TellsTheCodecsNoiseFromAClick) {
         EXPECT_EQ(score.verdict, c.verdict);
         ASSERT_TRUE(score.againstMusic.has_value());
         EXPECT_EQ(score.againstMusic->withinNoise, c.withinNoise)
-            << score.againstMusic->addedStep << " against " << score.againstMusic->noisePeak;
+            << score.againstMusic->addedStep << " against " << score.againstMusic->noiseStep;
         EXPECT_FALSE(score.againstMusic->ownFrames);
     }
 }
