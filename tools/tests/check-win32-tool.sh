@@ -112,7 +112,8 @@ case $4 in
     ;;
   # Every DLL loaded from a file comes from the tool's folder.
   dlls_from_its_folder)
-    sine intro 4410s 0; sine loop 4400s 0
+    # Whole periods in both: the joins are clean, and the tool exits 0.
+    sine intro 4400s 0; sine loop 4400s 0
     WINEDEBUG=+loaddll wine ../release/tornello-play.exe --intro intro.wav --loop loop.wav \
       --out heard.wav >wine.out 2>loaded.txt </dev/null || { cat wine.out loaded.txt; exit 1; }
     release=$(cd ../release && pwd)
