@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "tools/LoopFinder.h"
+#include "tools/loops/LoopFinder.h"
 #include "tools/tests/Signals.h"
 #include "tools/tests/SyntheticMusic.h"
 

@@ -1,5 +1,5 @@
 # tornello-play.exe: the author tool, playing through the real Tornello.mfx
-# loaded beside the stand-in MMFS2.dll (tools/PlayHostWin32.cpp). Its LGPL
+# loaded beside the stand-in MMFS2.dll (tools/host/PlayHostWin32.cpp). Its LGPL
 # libraries are DLLs from build/deps/win32-tool-prefix
 # (scripts/build-win32-tool-libs.sh, scripts/build-win32-picture-libs.sh),
 # copied beside it; aubio and FFTW are linked in statically, as are the C
@@ -24,23 +24,14 @@ foreach(lib ${WIN32_TOOL_STATIC_LIBS})
   endif()
 endforeach()
 
-set(TOOLS ${CMAKE_SOURCE_DIR}/tools)
+include(${CMAKE_SOURCE_DIR}/tools/Rooms.cmake)
+set(WIN32_TOOL_SOURCES)
+foreach(room sound host seam tags loops cli)
+  tool_room_sources(sources ${room} win32)
+  list(APPEND WIN32_TOOL_SOURCES ${sources})
+endforeach()
 add_executable(tornello-play
-  ${TOOLS}/TornelloPlay.cpp ${TOOLS}/Audition.cpp ${TOOLS}/FoundLoopsReport.cpp
-  ${TOOLS}/PlayOptions.cpp ${TOOLS}/SeamReport.cpp ${TOOLS}/WavWriter.cpp
-  ${TOOLS}/PlayHostWin32.cpp ${TOOLS}/HostStreamsWin32.cpp
-  # what the tool finds out about a sound, apart from running the module
-  ${TOOLS}/ClickSpectrum.cpp ${TOOLS}/HeardJoins.cpp ${TOOLS}/Json.cpp ${TOOLS}/LoopSuggestion.cpp
-  ${TOOLS}/OggLoopReading.cpp ${TOOLS}/OggStreamCheck.cpp ${TOOLS}/OutputPath.cpp ${TOOLS}/Pcm16.cpp
-  ${TOOLS}/ReportJson.cpp
-  ${TOOLS}/SeamScore.cpp ${TOOLS}/SoundFile.cpp ${TOOLS}/SoundLimits.cpp ${TOOLS}/SoundOnset.cpp
-  ${TOOLS}/SourceFormats.cpp ${TOOLS}/TagExplanation.cpp ${TOOLS}/TagExplanationText.cpp
-  ${TOOLS}/WholeTrack.cpp
-  ${TOOLS}/LoopTagWriter.cpp ${TOOLS}/LoopTagsWrittenReport.cpp
-  # the seam picture, drawn with cairo, and the loop search
-  ${TOOLS}/SeamPicture.cpp ${TOOLS}/DrawingCachesWin32.cpp
-  ${TOOLS}/BeatGrid.cpp ${TOOLS}/Fftw.cpp ${TOOLS}/LoopFinder.cpp ${TOOLS}/MonoMix.cpp
-  ${TOOLS}/RepeatRuns.cpp ${TOOLS}/SpectralFrames.cpp ${TOOLS}/WaveformRepeat.cpp
+  ${CMAKE_SOURCE_DIR}/tools/cli/TornelloPlay.cpp ${WIN32_TOOL_SOURCES}
   # the simulated host, and the parts of the module that read Ogg loop tags
   # and chains for the tool's own reports (the module itself is the DLL)
   ${TORNELLO_SIMHOST_SOURCES} ${CMAKE_SOURCE_DIR}/simhost/win32/LoadedModule.cpp
@@ -74,6 +65,6 @@ add_custom_command(TARGET tornello-play POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WIN32_TOOL_DLLS} ${CMAKE_BINARY_DIR}
   VERBATIM)
 # Which DLLs ship beside the tool, for the test that runs it from a folder
-# of its own (tools/check-win32-tool.sh).
+# of its own (tools/tests/check-win32-tool.sh).
 list(JOIN WIN32_TOOL_DLLS "\n" WIN32_TOOL_DLL_LINES)
 file(WRITE ${CMAKE_BINARY_DIR}/tornello-play-dlls.txt "${WIN32_TOOL_DLL_LINES}\n")

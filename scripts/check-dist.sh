@@ -8,7 +8,7 @@
 # folder imports is there or the system's (check-imports.sh); the source
 # zip holds the tree's tracked files and, stored and byte for byte, every
 # pinned source file of each library in NOTICES.txt. Last, every case of
-# tools/check-win32-tool.sh runs tornello-play.exe under wine from the
+# tools/tests/check-win32-tool.sh runs tornello-play.exe under wine from the
 # unpacked tool folder, against the Linux tool of the native preset.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -93,16 +93,16 @@ done
   fail "the source zip's build/deps/src holds other files than the pinned ones of NOTICES.txt"
 
 # tornello-play.exe from the unpacked tool folder under wine: every case
-# that tools/check-win32-tool.sh has, in a wine prefix of this check's own
+# that tools/tests/check-win32-tool.sh has, in a wine prefix of this check's own
 # with one persistent server, as the win32 tests have theirs.
 export WINEPREFIX="$here/build/check-dist/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=
 trap '"$here/cmake/wine-server.sh" stop; rm -rf "$scratch"' EXIT
 "$here/cmake/wine-server.sh" start
-cases=$(sed -n 's/^  \([a-z0-9_]*\))$/\1/p' "$here/tools/check-win32-tool.sh")
-[ -n "$cases" ] || fail "no case found in tools/check-win32-tool.sh"
+cases=$(sed -n 's/^  \([a-z0-9_]*\))$/\1/p' "$here/tools/tests/check-win32-tool.sh")
+[ -n "$cases" ] || fail "no case found in tools/tests/check-win32-tool.sh"
 for case in $cases; do
   echo "== tornello-play.exe from the zip: $case"
-  "$here/tools/check-win32-tool.sh" "$linux_tool" "$build" "$scratch/tool-tests" "$case" \
+  "$here/tools/tests/check-win32-tool.sh" "$linux_tool" "$build" "$scratch/tool-tests" "$case" \
     "$unpacked/tornello-play" || fail "the tool's case $case"
 done
 

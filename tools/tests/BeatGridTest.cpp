@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "tools/BeatGrid.h"
-#include "tools/MonoMix.h"
+#include "tools/loops/BeatGrid.h"
+#include "tools/sound/MonoMix.h"
 #include "tools/tests/SyntheticMusic.h"
 
 namespace play {

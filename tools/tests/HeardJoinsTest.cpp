@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "tools/HeardJoins.h"
+#include "tools/seam/HeardJoins.h"
 #include "tools/tests/Signals.h"
 
 namespace play {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "tools/Json.h"
+#include "tools/cli/Json.h"
 
 namespace play {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/LoopFinder.h"
-#include "tools/WaveformRepeat.h"
+#include "tools/loops/LoopFinder.h"
+#include "tools/loops/WaveformRepeat.h"
 #include "tools/tests/Signals.h"
 #include "tools/tests/SyntheticMusic.h"
 
@@ -16,7 +16,9 @@ namespace {
 using signals::Bars;
 using signals::Groove;
 using signals::Joined;
+using signals::Slice;
 using signals::ThroughVorbis;
+using signals::BarFrames;
 
 // An intro, then the same loop played `plays` times.
 struct LoopedTrack {
@@ -114,6 +116,82 @@ TEST(FindLoops, FindsTheLoopThatATrackRepeats) {
             EXPECT_TRUE(other.rank < best.rank || plays) << other.length;
             EXPECT_GT(std::llabs(int64_t(other.length) - int64_t(best.length)), 2);
         }
+    }
+}
+
+// A track that holds its loop once, as authors ship them. The loop's last
+// bar is the intro's last bar too, so that the loop's end leads into its
+// start as the intro does.
+enum class Shipped { kEndsAtLoopEnd, kEndsOneSecondIntoLoop, kWholeTrack };
+
+struct ShippedCase {
+    const char* name;
+    Shipped shape;
+    Groove groove;
+    bool throughVorbis;
+};
+
+struct ShippedTrack {
+    Pcm16 sound;
+    uint64_t loopStart = 0;  // where the loop's first pass starts
+    uint64_t loopFrames = 0;
+};
+
+ShippedTrack MakeShippedTrack(const ShippedCase& c) {
+    const Pcm16 lead = Bars(c.groove, 1, 300);
+    const Pcm16 intro = Joined(Bars(c.groove, 2, 100), lead);
+    const Pcm16 loop = Joined(Bars(c.groove, 3, 200), lead);
+    const uint64_t frames = loop.Frames();
+    switch (c.shape) {
+        case Shipped::kEndsAtLoopEnd: return {Joined(intro, loop), intro.Frames(), frames};
+        case Shipped::kEndsOneSecondIntoLoop:
+            return {Joined(Joined(intro, loop), Slice(loop, 0, c.groove.rate)), intro.Frames(), frames};
+        case Shipped::kWholeTrack: {
+            // The loop from the middle of a bar on, round to there: its end
+            // goes on into its start as the music goes on.
+            const uint64_t from = BarFrames(c.groove, 1) * 3 / 2 + 123;
+            const Pcm16 twice = Joined(loop, loop);
+            return {Slice(twice, from, from + frames), 0, frames};
+        }
+    }
+    return {};
+}
+
+TEST(FindLoops, FindsTheLoopOfATrackThatHoldsItOnce) {
+    const Groove cd{44100, 2, 128}, dvd{48000, 2, 123};
+    std::vector<ShippedCase> cases;
+    for (const Shipped shape : {Shipped::kEndsAtLoopEnd, Shipped::kEndsOneSecondIntoLoop, Shipped::kWholeTrack}) {
+        for (const Groove& groove : {cd, dvd}) {
+            for (const bool vorbis : {false, true}) cases.push_back({"", shape, groove, vorbis});
+        }
+    }
+    for (const ShippedCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "shape " << int(c.shape) << ", " << c.groove.rate << " Hz"
+                                          << (c.throughVorbis ? ", through Ogg Vorbis" : ""));
+        const ShippedTrack track = MakeShippedTrack(c);
+        const Pcm16 sound = c.throughVorbis ? ThroughVorbis(track.sound) : track.sound;
+        const LoopSearch search = FindLoops(sound);
+        ASSERT_FALSE(search.candidates.empty());
+        const LoopCandidate& best = search.candidates.front();
+
+        if (c.shape == Shipped::kWholeTrack) {
+            // The module reads LOOPSTART=0 as no loop: from frame 1 to the end.
+            EXPECT_EQ(best.kind, LoopKind::kWholeTrack);
+            EXPECT_EQ(best.start, 1u);
+            EXPECT_EQ(best.length, sound.Frames() - 1);
+        } else {
+            EXPECT_EQ(best.kind, LoopKind::kHeardOnce);
+            // Through a lossy codec the waveform's correlation may land a
+            // few frames off.
+            EXPECT_NEAR(double(best.length), double(track.loopFrames), c.throughVorbis ? 16 : 2);
+            EXPECT_GE(best.start + 2, track.loopStart);
+            EXPECT_LT(best.start, track.loopStart + track.loopFrames);
+            EXPECT_LE(best.start + best.length, sound.Frames());
+            ASSERT_TRUE(best.introJoin.has_value());
+            EXPECT_EQ(best.introJoin->verdict, SeamVerdict::kClean) << best.introJoin->score;
+        }
+        // Through Vorbis too: the codec's noise at the join is no click.
+        EXPECT_EQ(best.loopJoin.verdict, SeamVerdict::kClean) << best.loopJoin.score;
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "tools/LoopSuggestion.h"
+#include "tools/seam/LoopSuggestion.h"
 #include "tools/tests/Signals.h"
 
 namespace play {

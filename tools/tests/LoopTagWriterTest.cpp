@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "tests/unit/OggTestFixtures.h"
-#include "tools/LoopTagWriter.h"
-#include "tools/OggLoopReading.h"
-#include "tools/ToolError.h"
+#include "tools/tags/LoopTagWriter.h"
+#include "tools/tags/OggLoopReading.h"
+#include "tools/sound/Failure.h"
 
 namespace play {
 namespace {
@@ -72,7 +72,7 @@ size_t Count(const std::vector<std::string>& comments, const std::string& commen
 std::string Refusal(auto write) {
     try {
         write();
-    } catch (const ToolError& error) {
+    } catch (const Failure& error) {
         return error.what();
     }
     return "";

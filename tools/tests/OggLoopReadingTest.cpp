@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "ogg/OggLoopSplit.h"
 #include "tests/unit/OggTestFixtures.h"
-#include "tools/OggLoopReading.h"
+#include "tools/sound/TextFormat.h"
+#include "tools/tags/OggLoopReading.h"
+#include "tools/tags/OggStreamCheck.h"
+#include "tools/tags/TagExplanation.h"
 #include "wav/WavImage.h"
 
 namespace play {
@@ -98,6 +102,62 @@ TEST(ReadOggLoop, AFileWhoseTotalCannotBeTrustedIsDecoded) {
         SCOPED_TRACE(c.name);
         ExpectAsDecoded(c.bytes, OggLengthFrom::kDecoded);
     }
+}
+
+// The damage that the pages show, and the sentence that says it: a file
+// cut short ends before its last page, inside a page or between two; a
+// page whose bytes changed fails its checksum; a page taken out leaves a
+// gap in the numbers. A whole file, or a chain of whole ones, is not
+// damaged.
+TEST(WalkOggPages, FindsWhereAFileIsCutShortOrDamaged) {
+    const std::vector<uint8_t> whole =
+        fixtures::EncodeTaggedOgg(1, kRate, fixtures::Ramp(1, kFrames), {"LOOPSTART=1000"}, 1, 256);
+    const std::vector<fixtures::Page> pages = fixtures::PagesOf(whole);
+    ASSERT_GT(pages.size(), 6u);
+    const fixtures::Page& middle = pages[pages.size() / 2];
+    const auto first = [&](size_t end) { return std::vector<uint8_t>(whole.begin(), whole.begin() + ptrdiff_t(end)); };
+    std::vector<uint8_t> flipped = whole;
+    flipped[middle.offset + middle.length / 2] ^= 0x55;
+    std::vector<uint8_t> pageOut = first(middle.offset);
+    pageOut.insert(pageOut.end(), whole.begin() + ptrdiff_t(middle.offset + middle.length), whole.end());
+    std::vector<uint8_t> chained = whole;
+    chained.insert(chained.end(), whole.begin(), whole.end());
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool damaged;
+        const char* says;
+    } cases[] = {
+        {"whole", whole, false, ""},
+        {"chained", chained, false, ""},
+        {"cut inside a page", first(middle.offset + 20), true,
+         "damaged: the stream ends before its last page (the file ends 20 bytes into a page): it breaks off at "},
+        {"cut between pages", first(middle.offset), true,
+         "damaged: the stream ends before its last page (no page ends it): it breaks off at "},
+        {"a page whose bytes changed", flipped, true, "damaged: a page is damaged"},
+        {"a page taken out", pageOut, true, "damaged: a page is missing at byte "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const OggPageWalk walk = WalkOggPages(c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(walk.Damaged(), c.damaged);
+        const OggLoopReading reading = ReadOggLoop(OggFile(c.bytes), OggSound::kLengthOnly);
+        const std::string text = OggDamageText(reading.facts.pages, reading.facts.frames, reading.facts.rate);
+        EXPECT_EQ(text.rfind(c.says, 0), 0u) << text;
+        // The damage is one of the tags' warnings, and the explanation
+        // knows the file is damaged.
+        const TagExplanation explanation = ExplainLoopTags(reading.facts);
+        EXPECT_EQ(explanation.damaged, c.damaged);
+        EXPECT_EQ(std::count_if(explanation.warnings.begin(), explanation.warnings.end(),
+                                [](const TagNote& n) { return n.warning == TagWarning::kDamaged; }),
+                  c.damaged ? 1 : 0);
+    }
+    // What the stream announced is set against what is heard where the
+    // pages after the damage tell it.
+    const OggPageWalk walk = WalkOggPages(flipped.data(), flipped.size());
+    EXPECT_EQ(walk.lastGranule, int64_t{kFrames});
+    EXPECT_NE(OggDamageText(walk, kFrames / 2, kRate).find(Format("of %.2f s announced (50%%)", double(kFrames) / kRate)),
+              std::string::npos);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/SeamPicture.h"
+#include "tools/seam/SeamPicture.h"
 
 namespace play::inspection {
 

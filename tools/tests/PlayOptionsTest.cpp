@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/PlayOptions.h"
-#include "tools/ToolError.h"
+#include "tools/cli/PlayOptions.h"
+#include "tools/cli/ToolError.h"
 
 namespace play {
 namespace {
@@ -93,11 +93,10 @@ TEST(ParsePlayOptions, RefusesWhatCannotBeMeant) {
         {{"--ogg", "a.ogg", "--suggest", "--write-tags", "b.ogg"},
          "--write-tags plays the copy it writes: --out names the WAV file of what is heard"},
         {{"--find-loop"}, "--find-loop needs a value"},
-        {{"--find-loop", "a.ogg", "b.ogg"}, "unexpected argument \"b.ogg\""},
         {{"--find-loop", "a.ogg", "--ogg", "b.ogg", "--out", "h.wav"},
-         "--find-loop searches one file: give no --ogg, --tags, --intro or --loop with it"},
+         "--find-loop searches untagged music: give no --ogg, --tags, --intro or --loop with it"},
         {{"--find-loop", "a.ogg", "--intro", "i.wav", "--loop", "l.wav"},
-         "--find-loop searches one file: give no --ogg, --tags, --intro or --loop with it"},
+         "--find-loop searches untagged music: give no --ogg, --tags, --intro or --loop with it"},
         {{"--find-loop", "a.ogg", "--suggest"},
          "--find-loop finds the loop itself; --suggest searches around a tagged loop: give one of "
          "them"},
@@ -106,28 +105,43 @@ TEST(ParsePlayOptions, RefusesWhatCannotBeMeant) {
          "--write-tags"},
         {{"--find-loop", "a.ogg", "--write-tags", "b.ogg"},
          "--write-tags plays the copy it writes: --out names the WAV file of what is heard"},
+        {{"--find-loop", "a.ogg", "b.ogg", "--write-tags", "copies", "--out", "h.wav"},
+         "--find-loop of several tracks or a folder plays none of them: --out and --picture go "
+         "with one file (--write-tags DIR writes the tagged copies)"},
+        {{"--find-loop", TORNELLO_SOURCE_DIR "/tools", "--picture", "p.png"},
+         "--find-loop of several tracks or a folder plays none of them: --out and --picture go "
+         "with one file (--write-tags DIR writes the tagged copies)"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Refusal(c.arguments), c.message) << Joined(c.arguments);
     }
 }
 
-TEST(ParsePlayOptions, TakesTheFileToSearchForItsLoopInAnyOrder) {
+TEST(ParsePlayOptions, TakesTheFilesToSearchForTheirLoopsInAnyOrder) {
+    const std::string folder = TORNELLO_SOURCE_DIR "/tools";
     const struct {
         std::vector<const char*> arguments;
-        std::string findLoop, out, writeTags;
+        std::vector<std::string> findLoop;
+        bool batch;
+        std::string out, writeTags;
         bool json;
     } cases[] = {
-        {{"--find-loop", "a.ogg"}, "a.ogg", "", "", false},
-        {{"--find-loop", "--json", "a.mp3"}, "a.mp3", "", "", true},
-        {{"a.wav", "--json", "--find-loop"}, "a.wav", "", "", true},
-        {{"--write-tags", "b.ogg", "--find-loop", "--out", "h.wav", "a.ogg"}, "a.ogg", "h.wav",
+        {{"--find-loop", "a.ogg"}, {"a.ogg"}, false, "", "", false},
+        {{"--find-loop", "--json", "a.mp3"}, {"a.mp3"}, false, "", "", true},
+        {{"a.wav", "--json", "--find-loop"}, {"a.wav"}, false, "", "", true},
+        {{"--write-tags", "b.ogg", "--find-loop", "--out", "h.wav", "a.ogg"}, {"a.ogg"}, false, "h.wav",
          "b.ogg", false},
+        // Several tracks, or a folder of them: no --out, --write-tags names a folder.
+        {{"--find-loop", "a.ogg", "b.wav", "--json", "c.mp3"}, {"a.ogg", "b.wav", "c.mp3"}, true, "", "", true},
+        {{"a.ogg", "--write-tags", "copies", "--find-loop", "b.ogg"}, {"a.ogg", "b.ogg"}, true, "", "copies",
+         false},
+        {{"--find-loop", folder.c_str(), "--write-tags", "copies"}, {folder}, true, "", "copies", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Joined(c.arguments));
         const PlayOptions options = Parse(c.arguments);
         EXPECT_EQ(options.findLoop, c.findLoop);
+        EXPECT_EQ(options.findLoopBatch, c.batch);
         EXPECT_EQ(options.out, c.out);
         EXPECT_EQ(options.writeTags, c.writeTags);
         EXPECT_EQ(options.json, c.json);

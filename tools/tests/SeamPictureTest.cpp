@@ -3,8 +3,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "tools/SeamPicture.h"
-#include "tools/ToolError.h"
+#include "tools/seam/SeamPicture.h"
+#include "tools/sound/Failure.h"
 #include "tools/tests/PictureInspection.h"
 #include "tools/tests/Signals.h"
 
@@ -90,7 +90,7 @@ TEST(SeamPicture, RefusesAPathItCannotWrite) {
     const std::vector<uint8_t> bytes = Bytes(heard);
     const IdealSamples ideal(bytes, {}, 1);
     EXPECT_THROW(WriteSeamPicture("/no-such-directory/seam.png", {&heard, &ideal, {{"join", 500}}}),
-                 ToolError);
+                 Failure);
 }
 
 }  // namespace

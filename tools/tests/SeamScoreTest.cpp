@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "tools/SeamScore.h"
-#include "tools/SoundOnset.h"
+#include "tools/seam/SeamScore.h"
+#include "tools/seam/SoundOnset.h"
 #include "tools/tests/Signals.h"
 
 namespace play {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/Pcm16.h"
+#include "tools/sound/Pcm16.h"
 
 namespace play::signals {
 

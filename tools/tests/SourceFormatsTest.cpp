@@ -5,7 +5,7 @@
 #include <string>
 
 #include "tests/unit/AudioFixtures.h"
-#include "tools/SourceFormats.h"
+#include "tools/sound/SourceFormats.h"
 
 namespace play {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "tools/Pcm16.h"
+#include "tools/sound/Pcm16.h"
 
 namespace play::signals {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "tests/unit/OggTestFixtures.h"
-#include "tools/OggLoopReading.h"
-#include "tools/TagExplanation.h"
-#include "tools/TagExplanationText.h"
+#include "tools/tags/OggLoopReading.h"
+#include "tools/tags/TagExplanation.h"
+#include "tools/cli/TagExplanationText.h"
 
 namespace play {
 namespace {
@@ -159,8 +159,9 @@ TEST(ExplainLoopTags, ChainedFilesSayWhichLinksPlayAndWhetherTheTaggedLoopIsCutS
          {W::kNoLength, W::kLinksLeftOut, W::kLoopCutShort}, true},
         {"another rate, start in it", {"LOOPSTART=1500"}, 1, 22050, false, 1000,
          {W::kStartPastEnd, W::kLinksLeftOut}, false},
+        // The pages say the file is cut short, the links which of them plays.
         {"cut short", {"LOOPSTART=100", "LOOPLENGTH=1500"}, 1, kRate, true, 1000,
-         {W::kLoopCut, W::kLinksLeftOut, W::kLoopCutShort}, true},
+         {W::kLoopCut, W::kDamaged, W::kLinksLeftOut, W::kLoopCutShort}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

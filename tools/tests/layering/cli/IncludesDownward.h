@@ -1,0 +1,3 @@
+// The command line over sound reading: allowed.
+#pragma once
+#include "tools/sound/Failure.h"

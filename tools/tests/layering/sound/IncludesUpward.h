@@ -1,0 +1,3 @@
+// Sound reading that reaches up to the command line.
+#pragma once
+#include "tools/cli/ToolError.h"
