@@ -253,10 +253,14 @@ bool BuildMergedSample(RunState& state, const HostSnapshot& host, SampleHandle i
     auto cancelled = [&state] { return state.Cancelled(); };
     // A source that the game replaced with a sample of its own while it was
     // being converted is not the one this merge was given: nothing plays.
-    if (ConvertSample(host, intro, introName) == Conversion::kSourceChanged) return false;
-    if (cancelled()) return false;
-    if (ConvertSample(host, loop, loopName) == Conversion::kSourceChanged) return false;
-    if (cancelled()) return false;
+    const Conversion introConversion = ConvertSample(host, intro, introName);
+    if (introConversion == Conversion::kSourceChanged || cancelled()) return false;
+    const Conversion loopConversion = ConvertSample(host, loop, loopName);
+    if (loopConversion == Conversion::kSourceChanged || cancelled()) return false;
+    if (introConversion == Conversion::kKeptAsStored &&
+        loopConversion == Conversion::kKeptAsStored) {
+        playback->SetStartedAsStored();
+    }
     if (!BringToOneFormat(host, intro, introName, loop, loopName)) return false;
     if (cancelled()) return false;
 

@@ -29,6 +29,7 @@ void Playback::Describe(PlaybackStatus& status) const {
     status.fillStopRequested = StopRequested() ? 1 : 0;
     status.decodingWhilePlaying = Decoding() ? 1 : 0;
     status.startedWhileDecoding = startedWhileDecoding_ ? 1 : 0;
+    status.startedAsStored = startedAsStored_ ? 1 : 0;
     const std::lock_guard lock(ring_);
     status.introDataOffset = geometry_.introDataOffset;
     status.introDataSize = geometry_.introDataSize;

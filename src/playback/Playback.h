@@ -121,6 +121,8 @@ public:
     bool FillRunning() const { return running_.load(); }
     bool Decoding() const { return decoding_.load(); }
     bool StartedWhileDecoding() const { return startedWhileDecoding_; }
+    // [worker & merge claimed] Notes that the merge decoded nothing.
+    void SetStartedAsStored() { startedAsStored_ = true; }
     bool StopRequested() const { return stopRequested_.load(); }
     // [any] Fills the playback's part of an observer's snapshot.
     void Describe(PlaybackStatus& status) const;
@@ -163,6 +165,7 @@ private:
     std::atomic<SampleHandle> merged_{0};
     MergeGeometry geometry_;
     std::atomic<bool> startedWhileDecoding_{false};
+    std::atomic<bool> startedAsStored_{false};
 
     // The ring lock: the cursors below, the stream's hand-over and the
     // image identities. [fill | host & merge claimed | worker at build]

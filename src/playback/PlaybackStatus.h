@@ -19,6 +19,8 @@ struct PlaybackStatus {
     int32_t fillStopRequested = 0;  // 1 while its fill thread is being asked to end
     int32_t decodingWhilePlaying = 0;  // 1 while its sources are still being decoded
     int32_t startedWhileDecoding = 0;  // 1 when the last start did not decode whole first
+    int32_t startedAsStored = 0;       // 1 when the last merge decoded nothing: both
+                                       // sources were 16-bit PCM as the bank held them
     int32_t mergeBusy = 0;          // 1 while a merge runs
     int32_t oggBusy = 0;            // 1 while an Ogg import runs
     int32_t activeWorkers = 0;      // the object's workers still running

@@ -22,7 +22,7 @@ Conversion ConvertSample(const HostSnapshot& host, SampleHandle handle, const ch
                          std::optional<PcmShape> wavShape) {
     // 16-bit PCM is what the merge copies: the game's own image is left as
     // it is, for every other use the game makes of it.
-    if (StoredAsPlainPcm16(host.context, handle, wavShape)) return Conversion::kUnchanged;
+    if (StoredAsPlainPcm16(host.context, handle, wavShape)) return Conversion::kKeptAsStored;
     // The decoder reads a private copy of the stored image, so no rule of
     // the bank is held while it decodes and no other object's replace of
     // that sample can pull the bytes from under it.

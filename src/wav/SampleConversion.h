@@ -31,7 +31,8 @@ bool ConvertSampleToWav(const HostSnapshot& host, SampleHandle handle, const cha
 // The same, telling apart a sample that the game replaced with one of its
 // own while it was being decoded (left alone): a merge must not go on with
 // a sample that is not the one it was given.
-enum class Conversion { kReplaced, kUnchanged, kSourceChanged };
+// kKeptAsStored: plain 16-bit PCM already, nothing was decoded.
+enum class Conversion { kReplaced, kUnchanged, kKeptAsStored, kSourceChanged };
 Conversion ConvertSample(const HostSnapshot& host, SampleHandle handle, const char16_t* name,
                          std::optional<PcmShape> wavShape = std::nullopt);
 

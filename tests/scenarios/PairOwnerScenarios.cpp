@@ -52,9 +52,9 @@ std::vector<uint8_t> NoiseImage(uint16_t channels, uint32_t rate, double seconds
     return RewrittenPcmWav(channels, rate, samples);
 }
 
-// The PCM bytes of a WAV image's data chunk as it was made (44-byte header).
+// The PCM bytes of a WAV image's data chunk as it was made.
 uint32_t DataBytes(const std::vector<uint8_t>& image) {
-    return static_cast<uint32_t>(image.size() - 44);
+    return static_cast<uint32_t>(PcmOfPcmWav(image).size());
 }
 
 // Milliseconds that the intro and `loops` passes of the loop last at
@@ -217,7 +217,8 @@ TEST_P(ReplacedSource, TheGamesSampleStaysItsOwnAndIsNeverHeard) {
 
     const int32_t replaced = c.replaced == Source::kIntro ? intro : loop;
     const uint8_t* storage = host.bank.Data(replaced);
-    const std::vector<uint8_t> gameImage = RewrittenNoiseWav(*host.bank.Length(replaced) - 44, 99);
+    const std::vector<uint8_t> gameImage =
+        RewrittenNoiseWav(*host.bank.Length(replaced) - (introImage.size() - DataBytes(introImage)), 99);
     ASSERT_EQ(gameImage.size(), *host.bank.Length(replaced));
     ASSERT_TRUE(host.bank.Delete(replaced));
     const int32_t added = Add(u"sfx", gameImage);

@@ -273,6 +273,22 @@ bool SayDamage(const char* role, const SoundFile& file, const PcmClip& clip, Rep
     return true;
 }
 
+// How the music started: what the listener waited for.
+const char* StartLine(const AuditionResult& result) {
+    if (result.startedWhileDecoding) {
+        return "start: played from the first decoded moment; the rest was decoded while it "
+               "played\n";
+    }
+    if (result.startedAsStored) {
+        return "start: nothing to decode: both sources are 16-bit PCM WAVs, merged as they are "
+               "stored\n";
+    }
+    return "start: the sources were decoded whole before it played (their decoders announce no "
+           "size, they are one sample, their formats differ, a tagged file's length cannot be "
+           "trusted, or a source's PCM must be converted, which the host's converter does in one "
+           "read)\n";
+}
+
 int Render(const PlayOptions& options) {
     CheckOutputPath(options.out);
     CheckOutputPath(options.picture);
@@ -333,13 +349,9 @@ int Render(const PlayOptions& options) {
     const SourceFormats formats = FormatsOf(request, inputs, result);
     report.Text(SourceFormatsText(formats));
     report.Set("formats", SourceFormatsJson(formats));
-    report.Text(result.startedWhileDecoding
-                    ? "start: played from the first decoded moment; the rest was decoded while "
-                      "it played\n"
-                    : "start: both sources were decoded whole before it played (their decoders "
-                      "announce no size, they are one sample, their formats differ, or a source's "
-                      "PCM must be converted, which the host's converter does in one read)\n");
+    report.Text(StartLine(result));
     report.Set("startedWhileDecoding", result.startedWhileDecoding);
+    report.Set("startedAsStored", result.startedAsStored);
     if (result.heard.empty()) throw ToolError("nothing was heard on channel " +
                                               std::to_string(options.channel));
     WriteWavFile(options.out, result.heardFormat, result.heard);

@@ -153,6 +153,7 @@ AuditionResult RunAudition(const AuditionRequest& request) {
     // The header alone: the fill may be writing the merged sample's PCM.
     result.heardFormat = ReadFormat(host.bank, merged);
     result.startedWhileDecoding = started.startedWhileDecoding != 0;
+    result.startedAsStored = started.startedAsStored != 0;
     // The sources may still be decoding while the music plays: the render
     // is planned from the merge's sizes, and the sources are read once the
     // bank holds them whole.

@@ -51,6 +51,9 @@ struct AuditionResult {
     // The merged sample began to play before its sources were decoded
     // whole (else they were decoded first).
     bool startedWhileDecoding = false;
+    // Nothing was decoded: both sources were 16-bit PCM WAVs, merged as
+    // they are stored.
+    bool startedAsStored = false;
     int contractErrors = 0;      // services called with arguments the host refuses
 };
 
