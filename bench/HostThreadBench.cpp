@@ -11,6 +11,9 @@
 // each source when it is whole). For each:
 //
 // - first sound: from the action to HostPlaySample of the merged sample;
+// - floor: what no start can beat, measured right after it the same way: a
+//   fresh allocation of the merged sample's image (as long as the loop)
+//   written in full, the host's own copy when the merged sample is added;
 // - host's thread: the time the action keeps the host's thread (the game's
 //   frame stalls that long);
 // - peak to first sound, and peak to stored: how far the process's
@@ -32,8 +35,8 @@
 // asks the fill to stop and stops the merged sample. Each starts with the
 // caches swept.
 //
-// oggLoopTag splits the whole tagged file before its merge either way; only
-// the merge of the intro and loop it stores can stream.
+// oggLoopTag with nothing cached: split whole before the merge, or split
+// while the music plays (the streaming start).
 //
 // Then, for the 180 s sources with the streaming start allowed: the
 // preloads (TornelloPreLoad, oggPreLoad) on the host's thread and the
@@ -207,6 +210,7 @@ private:
 // What one start (or restart) cost; -1 for a figure not measured.
 struct Figures {
     double firstSoundMs = -1;
+    double floorMs = -1;
     double hostMs = -1;
     double peakFirstMib = -1;
     double peakStoredMib = -1;
@@ -219,13 +223,14 @@ enum Way { kWhole = 0, kStreaming = 1 };
 class StartTable {
 public:
     struct Columns {
-        std::vector<double> firstSound, host, peakFirst, peakStored;
+        std::vector<double> firstSound, floor, host, peakFirst, peakStored;
     };
 
     void Add(const std::string& name, Way way, const Figures& figures) {
         Row& row = RowNamed(name);
         Columns& columns = row.ways[way];
         Keep(columns.firstSound, figures.firstSoundMs);
+        Keep(columns.floor, figures.floorMs);
         Keep(columns.host, figures.hostMs);
         Keep(columns.peakFirst, figures.peakFirstMib);
         Keep(columns.peakStored, figures.peakStoredMib);
@@ -239,11 +244,11 @@ public:
 
     // A row measured in fewer than `runs` runs says in how many.
     void Print(int runs) const {
-        std::printf("  %-40s %36s %36s\n", "", "----- whole decode first ------",
-                    "------- streaming start -------");
-        const char* heads[][4] = {{"first", "host's", "peak to", "peak to"},
-                                  {"sound", "thread", "first", "stored"},
-                                  {"ms", "ms", "MiB", "MiB"}};
+        std::printf("  %-40s %45s %45s\n", "", "---------- whole decode first -----------",
+                    "----------- streaming start ------------");
+        const char* heads[][5] = {{"first", "floor", "host's", "peak to", "peak to"},
+                                  {"sound", "", "thread", "first", "stored"},
+                                  {"ms", "ms", "ms", "MiB", "MiB"}};
         for (const auto& head : heads) {
             std::printf("  %-40s", "");
             for (int way = 0; way < 2; ++way) {
@@ -256,7 +261,7 @@ public:
             std::printf("  %-40s", row.name.c_str());
             for (const Columns& columns : row.ways) {
                 std::printf(" ");
-                for (const auto* values : {&columns.firstSound, &columns.host,
+                for (const auto* values : {&columns.firstSound, &columns.floor, &columns.host,
                                            &columns.peakFirst, &columns.peakStored}) {
                     PrintMedian(*values);
                 }
@@ -305,6 +310,22 @@ std::optional<double> StartTable::Median(const std::string& name, Way way,
     return std::nullopt;
 }
 
+// The floor of a start whose merged sample holds `pcmBytes` of PCM: a fresh
+// allocation of its image written in full, as the host does when the merged
+// sample is added; -1 without a merged sample.
+double FloorMs(int32_t pcmBytes) {
+    if (pcmBytes <= 0) return -1;
+    EvictCaches();
+    const size_t size = static_cast<size_t>(pcmBytes) + 47;
+    const auto start = Clock::now();
+    std::unique_ptr<uint8_t[]> image(new uint8_t[size]);
+    std::memset(image.get(), 0x5A, size);
+    const double ms = bench::Ms(Clock::now() - start);
+    volatile uint8_t keep = image[size / 2];
+    (void)keep;
+    return ms;
+}
+
 // The start table's rows of a pair.
 std::string StartRow(const Sources& sources) { return "PlayTornello, " + sources.kind + " pair"; }
 std::string RestartDecodingRow(const Sources& sources) {
@@ -348,7 +369,8 @@ void RunPair(StartTable& table, const Sources& sources, Way way) {
     start.firstSoundMs = world.UntilPlayed(begun, 0);
     start.peakFirstMib = peak.SinceBegin();
     world.AwaitWorkers();
-    if ((world.Status().startedWhileDecoding != 0) != (way == kStreaming)) {
+    if ((world.Status().startedWhileDecoding != 0) != (way == kStreaming) &&
+        world.Status().startedAsStored == 0) {
         std::printf("    (%s: the merge did not take the path asked for)\n", row.c_str());
     }
 
@@ -364,6 +386,7 @@ void RunPair(StartTable& table, const Sources& sources, Way way) {
     }
     if (!world.AwaitStored()) std::puts("    (the sources were not stored within five minutes)");
     start.peakStoredMib = peak.SinceBegin();
+    start.floorMs = FloorMs(world.Status().mergedDataSize);
     table.Add(row, way, start);
 
     if (!world.StartFill()) std::puts("    (no fill thread started)");
@@ -400,6 +423,7 @@ void RunTagged(StartTable& table, const std::vector<uint8_t>& tagged, Way way) {
     world.AwaitWorkers();
     if (!world.AwaitStored()) std::puts("    (the intro and loop were not stored within five minutes)");
     start.peakStoredMib = peak.SinceBegin();
+    start.floorMs = FloorMs(world.Status().mergedDataSize);
     table.Add("oggLoopTag, tagged Ogg", way, start);
 }
 
@@ -417,18 +441,34 @@ void PrintGoals(const StartTable& table, const Inputs& inputs) {
         }
         std::printf("  %s %.3g %s (%s)", what, *value, unit, *value <= *goal ? "met" : "MISSED");
     };
-    std::printf("  streaming start against its goals (first sound <= 20 ms, restart <= 0.1 ms, "
-                "peak to first sound <= the whole path's):\n");
+    std::printf("  streaming start against its goals (first sound <= 1.5 x the floor, goal 1.25 x; "
+                "host's thread <= 0.1 ms; peaks <= the whole path's):\n");
+    std::vector<std::string> rows;
+    for (const Sources& sources : inputs.pairs) rows.push_back(StartRow(sources));
+    if (!inputs.tagged.empty()) rows.push_back("oggLoopTag, tagged Ogg");
+    for (const std::string& row : rows) {
+        std::printf("    %-24s", row.c_str());
+        const auto first = table.Median(row, kStreaming, &Columns::firstSound);
+        const auto floor = table.Median(row, kStreaming, &Columns::floor);
+        if (first && floor && *floor > 0) {
+            std::printf("  first sound %.2f x the floor (%s)", *first / *floor,
+                        *first <= 1.5 * *floor ? "met" : "MISSED");
+        } else {
+            std::printf("  first sound -");
+        }
+        print("host's thread", table.Median(row, kStreaming, &Columns::host), 0.1, "ms");
+        print("peak to first", table.Median(row, kStreaming, &Columns::peakFirst),
+              table.Median(row, kWhole, &Columns::peakFirst), "MiB");
+        print("peak to stored", table.Median(row, kStreaming, &Columns::peakStored),
+              table.Median(row, kWhole, &Columns::peakStored), "MiB");
+        std::printf("\n");
+    }
     for (const Sources& sources : inputs.pairs) {
-        std::printf("    %-4s", sources.kind.c_str());
-        print("first sound", table.Median(StartRow(sources), kStreaming, &Columns::firstSound),
-              20.0, "ms");
+        std::printf("    %-24s", sources.kind.c_str());
         print("restart decoding",
               table.Median(RestartDecodingRow(sources), kStreaming, &Columns::host), 0.1, "ms");
-        print("stored", table.Median(RestartStoredRow(sources), kStreaming, &Columns::host),
+        print("restart stored", table.Median(RestartStoredRow(sources), kStreaming, &Columns::host),
               0.1, "ms");
-        print("peak", table.Median(StartRow(sources), kStreaming, &Columns::peakFirst),
-              table.Median(StartRow(sources), kWhole, &Columns::peakFirst), "MiB");
         std::printf("\n");
     }
 }
