@@ -98,8 +98,8 @@ size_t OggSplitStream::Put(const uint8_t* bytes, size_t count) {
 }
 
 OggSplitStream::State OggSplitStream::FallBack() {
-    intro_ = WavImage{};
-    loop_ = WavImage{};
+    // The sized images stay until the stream goes: readers may still hold
+    // their addresses.
     grown_ = SplitOggGrowing(data_, size_);
     state_ = State::kFellBack;
     return state_;
