@@ -23,6 +23,7 @@ set(WIN32_OGG_UNIT_SOURCES
   ${CMAKE_SOURCE_DIR}/src/ogg/OggChain.cpp
   ${CMAKE_SOURCE_DIR}/src/ogg/OggLinks.cpp
   ${CMAKE_SOURCE_DIR}/src/ogg/OggLoopSplit.cpp
+  ${CMAKE_SOURCE_DIR}/src/ogg/OggSplitStream.cpp
   ${CMAKE_SOURCE_DIR}/src/ogg/OggLoopTags.cpp
   ${CMAKE_SOURCE_DIR}/src/ogg/OggMemorySource.cpp
   ${CMAKE_SOURCE_DIR}/src/wav/WavImage.cpp
