@@ -91,8 +91,9 @@ TEST(UnloadWithCancelledWorkerWin32, FreeLibraryWhileACancelledWorkerRunsComplet
     // through the module, which is gone by then.
     auto* session = new simhost::Session(host, records, exports);
     session->StartApp();
-    const auto intro = scenarios::NoiseWav(44100, 1);
-    const auto loop = scenarios::NoiseWav(22050, 2);
+    // Sources the merge decodes, so that its worker asks for a decoder.
+    const auto intro = scenarios::RewrittenNoiseWav(44100, 1);
+    const auto loop = scenarios::RewrittenNoiseWav(22050, 2);
     const int32_t introHandle =
         host.bank.Add(u"intro", intro.data(), static_cast<uint32_t>(intro.size()));
     const int32_t loopHandle =
