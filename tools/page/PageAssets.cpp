@@ -68,8 +68,9 @@ function play(button, looped) {
 
 // The samples of one channel from `join - half` to `join + half` seconds,
 // drawn across the canvas: a line through each sample where they are
-// sparse, each column's lowest and highest where they are dense.
-function trace(g, clip, channel, join, half, width, height) {
+// sparse, each column's lowest and highest where they are dense, reaching
+// `pad` pixels beyond them.
+function trace(g, clip, channel, join, half, width, height, pad) {
   const first = (join - half) * clip.rate, count = 2 * half * clip.rate;
   const ch = Math.min(channel, clip.channels - 1);
   const frames = clip.data.length / clip.channels;
@@ -89,7 +90,7 @@ function trace(g, clip, channel, join, half, width, height) {
       if (from >= to) continue;
       let low = 32767, high = -32768;
       for (let i = from; i < to; ++i) { const v = at(i); if (v < low) low = v; if (v > high) high = v; }
-      g.moveTo(x + 0.5, y(high) - 0.5); g.lineTo(x + 0.5, y(low) + 0.5);
+      g.moveTo(x + 0.5, y(high) - pad); g.lineTo(x + 0.5, y(low) + pad);
     }
   }
   g.stroke();
@@ -101,14 +102,15 @@ function draw(canvas) {
   g.fillStyle = "#fff"; g.fillRect(0, 0, w, h);
   g.strokeStyle = "#e4e4e4"; g.lineWidth = 1;
   g.beginPath(); g.moveTo(0, h / 2); g.lineTo(w, h / 2); g.stroke();
-  // The ideal stream wide and pale under the heard one, so that where they
-  // agree both show.
-  g.strokeStyle = "#74a9e8"; g.lineWidth = 4;
-  trace(g, clipSamples(canvas.dataset.ideal), channel, Number(canvas.dataset.idealJoin), half, w, h);
-  g.strokeStyle = "#d9480f"; g.lineWidth = 1.2;
-  trace(g, clipSamples(canvas.dataset.heard), channel, Number(canvas.dataset.heardJoin), half, w, h);
-  g.strokeStyle = "#222"; g.lineWidth = 1; g.setLineDash([4, 3]);
+  // The join under the traces, so that a step on it shows.
+  g.strokeStyle = "#222"; g.setLineDash([4, 3]);
   g.beginPath(); g.moveTo(w / 2, 0); g.lineTo(w / 2, h); g.stroke(); g.setLineDash([]);
+  // The ideal stream wider than the heard one and under it, so that where
+  // they agree both show: the ideal as a rim around the heard.
+  g.strokeStyle = "#74a9e8"; g.lineWidth = 5;
+  trace(g, clipSamples(canvas.dataset.ideal), channel, Number(canvas.dataset.idealJoin), half, w, h, 3);
+  g.strokeStyle = "#d9480f"; g.lineWidth = 1.5;
+  trace(g, clipSamples(canvas.dataset.heard), channel, Number(canvas.dataset.heardJoin), half, w, h, 0.5);
   g.fillStyle = "#555"; g.font = "11px sans-serif";
   const edge = half >= 0.5 ? half.toFixed(1) + " s" : (half * 1000).toFixed(0) + " ms";
   g.fillText("-" + edge, 3, h - 4);
