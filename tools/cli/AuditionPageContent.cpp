@@ -99,10 +99,11 @@ PageSection SuggestionSection(const LoopSuggestion& s, const Pcm16& sound) {
     if (s.suggestedLength == s.currentLength) section.lines.push_back("The tagged length joins best: keep it.");
     section.tagLines = TagLines(s.loopStart, s.suggestedLength);
     section.sideBySide = true;
-    section.joins.push_back(WithScore(LoopJoinExcerpt(sound, s.loopStart, s.currentLength),
+    auto [tagged, suggested] = TwoLengthsExcerpts(sound, s.loopStart, s.currentLength, s.suggestedLength);
+    section.joins.push_back(WithScore(std::move(tagged),
                                       "as tagged: loop -> loop with length " + LengthText(sound, s.currentLength),
                                       s.currentJoin));
-    section.joins.push_back(WithScore(LoopJoinExcerpt(sound, s.loopStart, s.suggestedLength),
+    section.joins.push_back(WithScore(std::move(suggested),
                                       "suggested: loop -> loop with length " +
                                           LengthText(sound, s.suggestedLength),
                                       s.suggestedJoin));

@@ -67,4 +67,18 @@ PageJoin LoopJoinExcerpt(const Pcm16& track, uint64_t start, uint64_t length) {
     return join;
 }
 
+std::pair<PageJoin, PageJoin> TwoLengthsExcerpts(const Pcm16& track, uint64_t start, uint64_t a, uint64_t b) {
+    std::pair<PageJoin, PageJoin> joins{LoopJoinExcerpt(track, start, a), LoopJoinExcerpt(track, start, b)};
+    const uint64_t endA = start + a, endB = start + b;
+    if (a == b || std::max(endA, endB) >= track.Frames()) return joins;
+    const uint64_t side = SideFrames(track.rate);
+    const uint64_t first = std::min(endA, endB) - std::min({side, a, b});
+    const Pcm16 music = FramesOf(track, first, std::max(endA, endB) + side);
+    joins.first.ideal.sound = music;
+    joins.first.ideal.joinSeconds = track.Seconds(endA - first);
+    joins.second.ideal.sound = music;
+    joins.second.ideal.joinSeconds = track.Seconds(endB - first);
+    return joins;
+}
+
 }  // namespace play

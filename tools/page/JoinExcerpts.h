@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "tools/page/AuditionPage.h"
 #include "tools/seam/IdealSamples.h"
@@ -26,5 +27,10 @@ PageJoin HeardJoinExcerpt(const Pcm16& heard, const IdealSamples& ideal, uint64_
 // where it goes on, else the track running into the loop's start.
 // Needs 0 < length and start + length <= track.Frames().
 PageJoin LoopJoinExcerpt(const Pcm16& track, uint64_t start, uint64_t length);
+
+// The loop -> loop joins of one loop start with two lengths, `a` and `b`
+// frames: as LoopJoinExcerpt gives each, but where the track runs on past
+// both ends, one clip of the music serves both, each join marked in it.
+std::pair<PageJoin, PageJoin> TwoLengthsExcerpts(const Pcm16& track, uint64_t start, uint64_t a, uint64_t b);
 
 }  // namespace play

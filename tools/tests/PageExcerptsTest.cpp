@@ -54,6 +54,20 @@ TEST(PageExcerpts, LoopJoinPlaysTheLoopsEndThenItsStartAgainstTheMusic) {
     EXPECT_ANY_THROW(LoopJoinExcerpt(Ramp(20), 5, 0));
 }
 
+TEST(PageExcerpts, TwoLengthsShareTheMusicRunningOnPastBothEnds) {
+    const auto [a, b] = TwoLengthsExcerpts(Ramp(100), 30, 40, 43);
+    EXPECT_EQ(a.heard.sound.samples, Frames({{60, 70}, {30, 40}}));
+    EXPECT_EQ(b.heard.sound.samples, Frames({{63, 73}, {30, 40}}));
+    EXPECT_EQ(a.ideal.sound.samples, Frames({{60, 83}}));
+    EXPECT_EQ(b.ideal.sound.samples, a.ideal.sound.samples);
+    EXPECT_DOUBLE_EQ(a.ideal.joinSeconds, 1.0);
+    EXPECT_DOUBLE_EQ(b.ideal.joinSeconds, 1.3);
+    // A length that ends with the track: each its own music, into the start.
+    const auto [c, d] = TwoLengthsExcerpts(Ramp(70), 30, 37, 40);
+    EXPECT_EQ(c.ideal.sound.samples, Frames({{57, 70}}));
+    EXPECT_EQ(d.ideal.sound.samples, Frames({{20, 40}}));
+}
+
 TEST(PageExcerpts, HeardJoinTakesTheSameFramesOfBothStreams) {
     // Ideal: an intro of frames 0..4 of the ramp, then a loop of 4..8 again
     // and again; heard: the same, but for one wrong sample after the join.

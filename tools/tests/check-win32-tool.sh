@@ -110,6 +110,14 @@ case $4 in
     same --find-loop track.ogg --write-tags tagged.ogg --out heard.wav
     cmp linux-tagged.ogg tagged.ogg || { echo "FAILED: the copies with the tags differ"; exit 1; }
     ;;
+  # The page of the joins: the same file, byte for byte, as the Linux
+  # tool's (the same heard stream, scores and excerpts).
+  page)
+    cp "$source_dir/tests/fixtures/tone-tagged-44100.ogg" tagged.ogg || exit 1
+    keep=page.html
+    same --ogg tagged.ogg --suggest --out heard.wav --page page.html
+    cmp linux-page.html page.html || { echo "FAILED: the pages differ"; exit 1; }
+    ;;
   # Every DLL loaded from a file comes from the tool's folder.
   dlls_from_its_folder)
     # Whole periods in both: the joins are clean, and the tool exits 0.
