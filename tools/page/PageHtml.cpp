@@ -97,7 +97,8 @@ std::string JoinHtml(const PageJoin& join, Clips& clips) {
 }
 
 std::string SectionHtml(const PageSection& section, size_t index, Clips& clips) {
-    std::string html = "<section>\n<h2>" + Escaped(section.heading) + "</h2>\n" + Lines(section.lines);
+    std::string html = "<section id=\"part-" + std::to_string(index) + "\">\n<h2>" + Escaped(section.heading) +
+                       "</h2>\n" + Lines(section.lines);
     if (!section.tagLines.empty()) {
         const std::string id = "tags-" + std::to_string(index);
         html += "<div class=\"tags\"><pre id=\"" + id + "\">" + Escaped(section.tagLines) +
@@ -106,6 +107,21 @@ std::string SectionHtml(const PageSection& section, size_t index, Clips& clips) 
     html += section.sideBySide ? "<div class=\"side\">\n" : "<div>\n";
     for (const PageJoin& join : section.joins) html += JoinHtml(join, clips);
     return html + "</div>\n</section>\n";
+}
+
+// A list of the sections at the top, each with its joins' verdicts, where
+// there are several: the loops found, one after another.
+std::string Contents(const std::vector<PageSection>& sections) {
+    if (sections.size() < 2) return "";
+    std::string html = "<nav><ol>\n";
+    for (size_t i = 0; i < sections.size(); ++i) {
+        html += "<li><a href=\"#part-" + std::to_string(i) + "\">" + Escaped(sections[i].heading) + "</a>";
+        for (size_t j = 0; j < sections[i].joins.size(); ++j) {
+            html += (j == 0 ? ": " : ", ") + Escaped(sections[i].joins[j].verdict);
+        }
+        html += "</li>\n";
+    }
+    return html + "</ol></nav>\n";
 }
 
 }  // namespace
@@ -121,7 +137,7 @@ std::string AuditionPageHtml(const AuditionPage& page) {
            "img-src data:; style-src 'unsafe-inline'; script-src 'unsafe-inline'\">\n"
            "<link rel=\"icon\" href=\"data:,\">\n<title>" +
            Escaped(page.title) + "</title>\n<style>" + PageStyle() + "</style>\n</head><body>\n<h1>" +
-           Escaped(page.title) + "</h1>\n" + Lines(page.lines) + body + clips.Html() + "<script>" +
+           Escaped(page.title) + "</h1>\n" + Lines(page.lines) + Contents(page.sections) + body + clips.Html() + "<script>" +
            PageScript() + "</script>\n</body></html>\n";
 }
 

@@ -206,6 +206,10 @@ def check_buttons(browser, verdicts):
 
 
 def check_tags(browser, expected):
+    unlinked = browser.evaluate("[...document.querySelectorAll('nav a')]"
+                                ".filter(a => !document.querySelector(a.getAttribute('href'))).length")
+    if unlinked:
+        fail("%d entries of the page's contents lead nowhere" % unlinked)
     sections = browser.evaluate("[...document.querySelectorAll('.tags pre')].map(p => p.textContent)")
     if sections != expected:
         fail("tag lines shown %s, expected %s" % (sections, expected))
