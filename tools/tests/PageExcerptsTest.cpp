@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "tools/page/Base64.h"
 #include "tools/page/JoinExcerpts.h"
 #include "tools/page/WavBytes.h"
 
@@ -99,6 +101,16 @@ TEST(PageExcerpts, WavBytesCarryTheFormatAndEverySample) {
     EXPECT_EQ(wav[40], 8);                                  // data size
     const std::vector<uint8_t> data(wav.begin() + 44, wav.end());
     EXPECT_EQ(data, (std::vector<uint8_t>{1, 0, 0xff, 0xff, 0x34, 0x12, 0x00, 0x80}));
+}
+
+TEST(PageExcerpts, Base64AsRfc4648SaysForEveryRemainder) {
+    const std::pair<std::string, const char*> cases[] = {
+        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
+        {"foo", "Zm9v"},  {"foob", "Zm9vYg=="},  {"foobar", "Zm9vYmFy"},
+        {std::string("\xff\xfe\0", 3), "//4A"}};
+    for (const auto& [bytes, text] : cases) {
+        EXPECT_EQ(Base64({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}), text) << text;
+    }
 }
 
 }  // namespace
