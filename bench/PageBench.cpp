@@ -56,7 +56,7 @@ play::AuditionPage Page(const play::Pcm16& track, const play::Pcm16& heard, cons
     suggestion.currentLength = kLoopFrames;
     suggestion.suggestedLength = kLoopFrames + 205;
     play::AuditionPage page{"page bench", {}, {}};
-    page.sections.push_back(play::HeardJoinsSection(joins, heard, ideal, true));
+    page.sections.push_back(play::HeardJoinsSection("the track", joins, heard, ideal, true));
     page.sections.push_back(play::SuggestionSection(suggestion, track));
     return page;
 }

@@ -50,9 +50,9 @@ std::string JoinWords(const JoinScore& score) {
     return words;
 }
 
-PageSection HeardJoinsSection(const std::vector<HeardJoin>& joins, const Pcm16& heard,
+PageSection HeardJoinsSection(const std::string& played, const std::vector<HeardJoin>& joins, const Pcm16& heard,
                               const IdealSamples& ideal, bool seamless) {
-    PageSection section{"The joins heard", {}, {}, {}};
+    PageSection section{"The joins heard: " + played, {}, {}, {}};
     section.lines.push_back(seamless ? "What the module played is the ideal stream (the intro once, then the "
                                        "loop), sample for sample."
                                      : "What the module played is not the ideal stream: compare the two "

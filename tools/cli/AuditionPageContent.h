@@ -17,7 +17,8 @@ namespace play {
 // The score of a join and what it means to a listener.
 std::string JoinWords(const JoinScore& score);
 
-PageSection HeardJoinsSection(const std::vector<HeardJoin>& joins, const Pcm16& heard,
+// `played`: what the module played, for the heading.
+PageSection HeardJoinsSection(const std::string& played, const std::vector<HeardJoin>& joins, const Pcm16& heard,
                               const IdealSamples& ideal, bool seamless);
 
 // A section a candidate, best first, each with its tag lines to copy.

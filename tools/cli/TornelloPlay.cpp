@@ -425,7 +425,9 @@ int Render(const PlayOptions& options) {
         if (!options.picture.empty()) DrawJoins(options.picture, result, heard, joins, report);
         if (report.WantsPage()) {
             const IdealSamples ideal(result.intro.pcm, result.loop.pcm, heard.channels);
-            report.Page(HeardJoinsSection(joins, heard, ideal, seam.seamless));
+            report.Page(HeardJoinsSection(request.taggedOgg ? request.taggedOgg->path
+                                                            : options.intro + " then " + options.loop,
+                                          joins, heard, ideal, seam.seamless));
         }
     }
     if (options.suggest && !options.WritesTags()) Suggest(options, *reading, report);
