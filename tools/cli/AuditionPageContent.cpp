@@ -107,6 +107,9 @@ PageSection SuggestionSection(const LoopSuggestion& s, const Pcm16& sound) {
                                       "suggested: loop -> loop with length " +
                                           LengthText(sound, s.suggestedLength),
                                       s.suggestedJoin));
+    // Both drawn on one channel, so that the two sit side by side as alike
+    // as they sound: the one where the tagged join was scored.
+    section.joins.back().channel = section.joins.front().channel;
     return section;
 }
 
