@@ -26,7 +26,7 @@ endforeach()
 
 include(${CMAKE_SOURCE_DIR}/tools/Rooms.cmake)
 set(WIN32_TOOL_SOURCES)
-foreach(room sound host seam tags loops cli)
+foreach(room sound host seam tags loops page cli)
   tool_room_sources(sources ${room} win32)
   list(APPEND WIN32_TOOL_SOURCES ${sources})
 endforeach()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks that tornello-play's rooms depend only downward:
-#   cli -> loops -> seam, tags -> host -> sound
+#   cli -> page -> loops -> seam, tags -> host -> sound
 # A file of a room may include its own room's headers and those of any room
 # below it, never one of its own level or above (seam and tags know nothing
 # of each other), nor the tests' helpers. Every source lies in a room.
@@ -8,7 +8,7 @@
 set -euo pipefail
 
 tools=${1:-"$(cd "$(dirname "$0")/.." && pwd)/tools"}
-declare -A layer=([cli]=4 [loops]=3 [seam]=2 [tags]=2 [host]=1 [sound]=0)
+declare -A layer=([cli]=5 [page]=4 [loops]=3 [seam]=2 [tags]=2 [host]=1 [sound]=0)
 failures=0
 
 while IFS= read -r file; do

@@ -24,6 +24,9 @@ native_packages=(
   # make dist packs the release with zip; its check unpacks it with unzip
   zip unzip
   lame vorbis-tools
+  # the test of tornello-play's page opens it in headless chromium, driven
+  # through its DevTools protocol by Python's websocket client
+  chromium python3 python3-websocket
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix mingw-w64-tools
   binutils-mingw-w64-i686
   wine

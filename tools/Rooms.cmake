@@ -1,7 +1,7 @@
 # The sources of tornello-play, room by room, for both builds of the tool
 # (tools/CMakeLists.txt natively, cmake/Win32Tool.cmake for Windows). Each
 # room includes only rooms below it (scripts/check-tool-layers.sh):
-#   cli -> loops -> seam, tags -> host -> sound
+#   cli -> page -> loops -> seam, tags -> host -> sound
 # Where the platforms differ, a room names its native and its Windows files
 # apart.
 set(TOOL_ROOMS_DIR ${CMAKE_CURRENT_LIST_DIR})
@@ -17,7 +17,8 @@ set(tool_room_seam_win32 DrawingCachesWin32.cpp)
 set(tool_room_tags TagExplanation.cpp OggLoopReading.cpp OggStreamCheck.cpp LoopTagWriter.cpp)
 set(tool_room_loops LoopFinder.cpp HeardOnce.cpp BeatGrid.cpp Fftw.cpp RepeatRuns.cpp SpectralFrames.cpp WaveformRepeat.cpp
                     WholeTrack.cpp)
-set(tool_room_cli PlayOptions.cpp FoundLoopsReport.cpp ReportJson.cpp LoopTagsWrittenReport.cpp
+set(tool_room_page JoinExcerpts.cpp PageHtml.cpp PageAssets.cpp Base64.cpp WavBytes.cpp)
+set(tool_room_cli PlayOptions.cpp AuditionPageContent.cpp FoundLoopsReport.cpp ReportJson.cpp LoopTagsWrittenReport.cpp
                   TagExplanationText.cpp Json.cpp TrackSource.cpp TrackSearch.cpp BatchInputs.cpp
                   LoopSearchBatch.cpp)
 

@@ -78,6 +78,9 @@ void CheckLoopFinding(const PlayOptions& options, bool pair) {
         throw ToolError("--find-loop finds the loop itself; --suggest searches around a tagged "
                         "loop: give one of them");
     }
+    if (options.findLoopBatch && !options.page.empty()) {
+        throw ToolError("--page shows the loops of one track: give --find-loop one file");
+    }
     if (options.findLoopBatch && (!options.out.empty() || !options.picture.empty())) {
         throw ToolError("--find-loop of several tracks or a folder plays none of them: --out and "
                         "--picture go with one file (--write-tags DIR writes the tagged copies)");
@@ -95,9 +98,9 @@ const char* PlayVersionLine() { return "tornello-play " TORNELLO_VERSION_TEXT "\
 const char* PlayUsage() {
     return "usage: tornello-play --intro INTRO --loop LOOP --out HEARD.wav [options]\n"
            "       tornello-play --ogg TAGGED.ogg --out HEARD.wav [options]\n"
-           "       tornello-play --tags TAGGED.ogg [--suggest] [--json]\n"
+           "       tornello-play --tags TAGGED.ogg [--suggest [--page H]] [--json]\n"
            "       tornello-play --ogg IN.ogg --suggest --write-tags C.ogg --out HEARD.wav\n"
-           "       tornello-play --find-loop MUSIC [--json]\n"
+           "       tornello-play --find-loop MUSIC [--page H] [--json]\n"
            "       tornello-play --find-loop IN.ogg --write-tags C.ogg --out HEARD.wav\n"
            "       tornello-play --find-loop MUSIC... | FOLDER [--write-tags DIR] [--json]\n"
            "       tornello-play --version\n"
@@ -118,6 +121,9 @@ const char* PlayUsage() {
            "\n"
            "options:\n"
            "  --picture P    draws each join, heard against ideal, to the PNG file P\n"
+           "  --page H       writes H, one HTML file that plays and draws each join\n"
+           "                 (heard and ideal), the loops found or the lengths\n"
+           "                 suggested, with their tags to copy; it opens offline\n"
            "  --suggest      searches around the loop's end for the loop length that\n"
            "                 joins best (tagged Ogg files); writes nothing to the file\n"
            "  --write-tags C writes the loop that --suggest or --find-loop finds as\n"
@@ -173,7 +179,8 @@ PlayOptions ParsePlayOptions(int argc, const char* const* argv) {
         }
         constexpr std::string_view kTakesValue[] = {"--intro",   "--loop",      "--out",
                                                      "--loops",   "--channel",   "--seconds",
-                                                     "--picture", "--search-ms", "--write-tags"};
+                                                     "--picture", "--search-ms", "--write-tags",
+                                                     "--page"};
         if (std::find(std::begin(kTakesValue), std::end(kTakesValue), option) ==
             std::end(kTakesValue)) {
             if (option.starts_with("-") && option != "-") {
@@ -190,6 +197,8 @@ PlayOptions ParsePlayOptions(int argc, const char* const* argv) {
             options.loop = value;
         } else if (option == "--picture") {
             options.picture = value;
+        } else if (option == "--page") {
+            options.page = value;
         } else if (option == "--write-tags") {
             options.writeTags = value;
         } else if (option == "--search-ms") {
@@ -242,6 +251,9 @@ PlayOptions ParsePlayOptions(int argc, const char* const* argv) {
         if (pair || options.FromOgg()) throw ToolError("--tags explains one file: give it alone");
         if (!options.out.empty() || !options.picture.empty()) {
             throw ToolError("--tags renders nothing: --out and --picture need --ogg");
+        }
+        if (!options.page.empty() && !options.suggest) {
+            throw ToolError("--page with --tags shows the suggested loop length: give --suggest too");
         }
         return options;
     }

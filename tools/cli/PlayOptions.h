@@ -18,6 +18,7 @@ struct PlayOptions {
     bool findLoopBatch = false;  // several files, or a folder: one line a track
     std::string out;
     std::string picture;      // PNG of the joins, when asked for
+    std::string page;         // HTML page to hear and see the joins, when asked for
     // A copy of the Ogg file with the loop found, then played; in a batch,
     // the folder that receives a tagged copy of each track.
     std::string writeTags;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tools/host/Audition.h"
+#include "tools/cli/AuditionPageContent.h"
 #include "tools/cli/ExitStatus.h"
 #include "tools/cli/FoundLoopsReport.h"
 #include "tools/cli/LoopSearchBatch.h"
@@ -34,6 +35,7 @@
 #include "tools/sound/OutputPath.h"
 #include "tools/cli/PlayOptions.h"
 #include "tools/cli/ReportJson.h"
+#include "tools/page/PageHtml.h"
 #include "tools/seam/SeamPicture.h"
 #include "tools/seam/SeamReport.h"
 #include "tools/sound/SoundFile.h"
@@ -52,9 +54,17 @@ constexpr uint64_t kProgressFromMs = 20000;
 
 // The report goes out as text, part by part as it is found, or as one JSON
 // object at the end; lines about files written go to standard error then.
+// Where a page is asked for, the joins and loops found are gathered on it
+// too, and it is written at the end.
 class Report {
 public:
-    explicit Report(bool json) : json_(json) {}
+    explicit Report(const PlayOptions& options) : json_(options.json), pagePath_(options.page) {}
+
+    bool WantsPage() const { return !pagePath_.empty(); }
+    void Page(std::string title) { page_.title = std::move(title); }
+    void Page(PageSection section) {
+        if (WantsPage()) page_.sections.push_back(std::move(section));
+    }
 
     void Text(const std::string& text) {
         if (!json_) std::fputs(text.c_str(), stdout);
@@ -62,11 +72,18 @@ public:
     void Note(const std::string& line) { std::fputs(line.c_str(), json_ ? stderr : stdout); }
     void Set(std::string key, Json value) { object_.Set(std::move(key), std::move(value)); }
     void Finish() {
+        if (WantsPage()) {
+            WriteAuditionPage(pagePath_, page_);
+            Note("page to hear and see the joins: " + pagePath_ + "\n");
+            Set("page", pagePath_);
+        }
         if (json_) std::fputs(object_.Dump().c_str(), stdout);
     }
 
 private:
     bool json_;
+    std::string pagePath_;
+    AuditionPage page_;
     Json object_ = Json::MakeObject();
 };
 
@@ -81,10 +98,13 @@ bool SameFile(const std::string& a, const std::string& b) {
 }
 
 // Refuses outputs that would write over the input or over each other: the
-// WAV heard, the picture and the tagged copy are three files.
+// WAV heard, the picture, the page and the tagged copy are four files.
 void CheckOutputsSpareInput(const PlayOptions& options, const std::string& input) {
-    const std::pair<const char*, const std::string*> outputs[] = {
-        {"--out", &options.out}, {"--picture", &options.picture}, {"--write-tags", &options.writeTags}};
+    CheckOutputPath(options.page);
+    const std::pair<const char*, const std::string*> outputs[] = {{"--out", &options.out},
+                                                                  {"--picture", &options.picture},
+                                                                  {"--page", &options.page},
+                                                                  {"--write-tags", &options.writeTags}};
     for (size_t i = 0; i < std::size(outputs); ++i) {
         const auto& [name, path] = outputs[i];
         if (path->empty()) continue;
@@ -138,6 +158,7 @@ LoopSuggestion Suggest(const PlayOptions& options, const OggLoopReading& reading
         SuggestLoopLength(reading.pcm, f.introFrames, f.loopFrames, SearchFrames(options, f.rate));
     report.Text(LoopSuggestionText(suggestion, reading.pcm, options.searchMs, options.WritesTags()));
     report.Set("suggestion", LoopSuggestionJson(suggestion, f.rate, options.searchMs));
+    if (report.WantsPage()) report.Page(SuggestionSection(suggestion, reading.pcm));
     return suggestion;
 }
 
@@ -165,7 +186,9 @@ std::optional<int> WriteTaggedCopy(const PlayOptions& options, Report& report) {
 }
 
 int ExplainOnly(const PlayOptions& options) {
-    Report report(options.json);
+    CheckOutputsSpareInput(options, options.tags);
+    Report report(options);
+    report.Page("tornello-play: the loop of " + options.tags);
     const OggLoopReading reading = ReadOggLoop(ReadOggSource(options.tags).file, SoundNeeded(options));
     const bool loops = ExplainTags(options.tags, reading, true, report).givesLoop;
     if (loops && options.suggest) Suggest(options, reading, report);
@@ -178,14 +201,19 @@ LoopSearch ReportFoundLoops(const std::string& path, const SoundFile& file, Repo
     const TrackSearch found = SearchTrack(file, "searching");
     report.Text(FoundLoopsText(found.search, found.track, path));
     report.Set("loopSearch", FoundLoopsJson(found.search, found.track, path));
+    if (report.WantsPage()) {
+        for (PageSection& section : FoundLoopsSections(found.search, found.track)) report.Page(std::move(section));
+    }
     if (!found.damage.empty()) report.Text(found.damage + "\n");
     report.Set("damage", found.damage.empty() ? Json() : Json(found.damage));
     return found.search;
 }
 
 int FindLoopOnly(const PlayOptions& options) {
-    Report report(options.json);
     const std::string& path = options.findLoop.front();
+    CheckOutputsSpareInput(options, path);
+    Report report(options);
+    report.Page("tornello-play: loops found in " + path);
     const TrackSource source = ReadTrackSource(path);
     const LoopSearch search = ReportFoundLoops(path, source.file, report);
     report.Finish();
@@ -292,7 +320,10 @@ const char* StartLine(const AuditionResult& result) {
 int Render(const PlayOptions& options) {
     CheckOutputPath(options.out);
     CheckOutputPath(options.picture);
-    Report report(options.json);
+    Report report(options);
+    report.Page("tornello-play: " + (options.FindsLoop() ? options.findLoop.front()
+                                     : options.FromOgg() ? options.ogg
+                                                         : options.intro + " then " + options.loop));
     AuditionRequest request;
     std::optional<OggLoopReading> reading;
     std::vector<std::optional<PcmFormat>> inputs;
@@ -374,6 +405,7 @@ int Render(const PlayOptions& options) {
     std::vector<const char*> clickingJoins;
     if (result.heardFormat.bitsPerSample != 16) {
         report.Note("joins not scored: the heard stream is not 16-bit\n");
+        report.Page(PageSection{"The joins heard", {"Joins not scored: the heard stream is not 16-bit."}, {}, {}});
     } else {
         const Pcm16 heard = Pcm16FromBytes(result.heard, result.heardFormat.channels,
                                            result.heardFormat.sampleRate);
@@ -391,6 +423,12 @@ int Render(const PlayOptions& options) {
         report.Text(HeardJoinsText(joins, heard));
         report.Set("joins", HeardJoinsJson(joins, heard));
         if (!options.picture.empty()) DrawJoins(options.picture, result, heard, joins, report);
+        if (report.WantsPage()) {
+            const IdealSamples ideal(result.intro.pcm, result.loop.pcm, heard.channels);
+            report.Page(HeardJoinsSection(request.taggedOgg ? request.taggedOgg->path
+                                                            : options.intro + " then " + options.loop,
+                                          joins, heard, ideal, seam.seamless));
+        }
     }
     if (options.suggest && !options.WritesTags()) Suggest(options, *reading, report);
     if (loopCutShort) {

@@ -110,6 +110,26 @@ case $4 in
     same --find-loop track.ogg --write-tags tagged.ogg --out heard.wav
     cmp linux-tagged.ogg tagged.ogg || { echo "FAILED: the copies with the tags differ"; exit 1; }
     ;;
+  # The page of the joins. Of a WAV pair, the same file byte for byte as
+  # the Linux tool's; of a tagged Ogg file, the same but for the samples of
+  # its clips (the two builds' Vorbis decoders may round a sample apart),
+  # with as many clips of the same lengths.
+  page)
+    sine intro 44100s 0; sine loop 22000s 25
+    keep=pair.html
+    same --intro intro.wav --loop loop.wav --out heard.wav --page pair.html
+    cmp linux-pair.html pair.html || { echo "FAILED: the pages of the pair differ"; exit 1; }
+    cp "$source_dir/tests/fixtures/tone-tagged-44100.ogg" tagged.ogg || exit 1
+    keep=page.html
+    same --ogg tagged.ogg --suggest --out heard.wav --page page.html
+    for html in linux-page.html page.html; do
+      sed 's/base64,[^"]*"/"/' "$html" >"$html.text"
+      sed -n 's/.*base64,\([^"]*\)".*/\1/p' "$html" | awk '{ print length($0) }' >"$html.clips"
+    done
+    cmp linux-page.html.text page.html.text || { echo "FAILED: the pages of the tagged file differ"; exit 1; }
+    cmp linux-page.html.clips page.html.clips || { echo "FAILED: the pages' clips differ in number or length"; exit 1; }
+    [ -s page.html.clips ] || { echo "FAILED: the page holds no clip"; exit 1; }
+    ;;
   # Every DLL loaded from a file comes from the tool's folder.
   dlls_from_its_folder)
     # Whole periods in both: the joins are clean, and the tool exits 0.
