@@ -53,4 +53,10 @@ void FormatGeneratedName(char16_t (&buffer)[kSampleNameCapacity], std::string_vi
     }
 }
 
+void CopySampleName(char16_t (&into)[kSampleNameCapacity], const char16_t* name) {
+    for (size_t i = 0; name != nullptr && i + 1 < kSampleNameCapacity && name[i] != u'\0'; ++i) {
+        into[i] = name[i];
+    }
+}
+
 }  // namespace tornello

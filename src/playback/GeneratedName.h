@@ -17,4 +17,8 @@ namespace tornello {
 void FormatGeneratedName(char16_t (&buffer)[kSampleNameCapacity], std::string_view pattern,
                          std::initializer_list<int32_t> values);
 
+// [any] Copies a zero-terminated `name` (null for none) into a name buffer
+// that holds zeros, cut to kSampleNameCapacity - 1 units.
+void CopySampleName(char16_t (&into)[kSampleNameCapacity], const char16_t* name);
+
 }  // namespace tornello

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <limits>
+#include <optional>
 
 #include "bank/SampleBank.h"
 #include "playback/GeneratedName.h"
@@ -196,6 +197,29 @@ bool BuildStreamingMerge(RunState& state, const HostSnapshot& host, Playback* pr
     return true;
 }
 
+// The object's pair from now on: the previous playback is halted and a new
+// one made for `intro` and `loop`. Nothing, with nothing stopped, when the
+// pair is not one (a handle below 1) or names the object's own merged
+// sample: the merge deletes or replaces that sample before it reads the
+// sources, so a pair made of it would read freed memory.
+struct NewPair {
+    std::shared_ptr<Playback> previous;
+    std::shared_ptr<Playback> playback;
+};
+std::optional<NewPair> TakeOverPair(RunState& state, const HostSnapshot& host, SampleHandle intro,
+                                    SampleHandle loop) {
+    if (intro <= 0 || loop <= 0) return std::nullopt;
+    NewPair pair;
+    pair.previous = state.CurrentPlayback();
+    const SampleHandle current = pair.previous ? pair.previous->Merged() : 0;
+    if (current > 0 && (intro == current || loop == current)) return std::nullopt;
+    if (pair.previous) pair.previous->Halt();
+    state.introSample = intro;
+    state.loopSample = loop;
+    pair.playback = std::make_shared<Playback>(host, state.life, intro, loop);
+    return pair;
+}
+
 }  // namespace
 
 void AllowStreamingStart(bool allowed) { streamingStartAllowed.store(allowed); }
@@ -208,16 +232,10 @@ bool BuildMergedSampleFromStream(RunState& state, const HostSnapshot& host,
     const SampleHandle loop = stream->LoopHandle();
     char16_t mergedName[kSampleNameCapacity] = {};
     FormatGeneratedName(mergedName, "gen_%d_%d", {intro, loop});
-    if (intro <= 0 || loop <= 0) return false;
-    const std::shared_ptr<Playback> previous = state.CurrentPlayback();
-    const SampleHandle current = previous ? previous->Merged() : 0;
-    if (current > 0 && (intro == current || loop == current)) return false;
-    if (previous) previous->Halt();
-    state.introSample = intro;
-    state.loopSample = loop;
-    const auto playback = std::make_shared<Playback>(host, state.life, intro, loop);
-    return BuildStreamingMerge(state, host, previous.get(), *playback, std::move(stream),
-                               mergedName);
+    const std::optional<NewPair> pair = TakeOverPair(state, host, intro, loop);
+    if (!pair) return false;
+    return BuildStreamingMerge(state, host, pair->previous.get(), *pair->playback,
+                               std::move(stream), mergedName);
 }
 
 bool BuildMergedSample(RunState& state, const HostSnapshot& host, SampleHandle intro,
@@ -229,17 +247,10 @@ bool BuildMergedSample(RunState& state, const HostSnapshot& host, SampleHandle i
     HostGetSampleName(context, introName, intro);
     HostGetSampleName(context, loopName, loop);
     FormatGeneratedName(mergedName, "gen_%d_%d", {intro, loop});
-    if (intro <= 0 || loop <= 0) return false;
-    const std::shared_ptr<Playback> previous = state.CurrentPlayback();
-    const SampleHandle current = previous ? previous->Merged() : 0;
-    // The merge deletes or replaces the object's merged sample before it
-    // reads the sources: a pair made of it would read freed memory.
-    if (current > 0 && (intro == current || loop == current)) return false;
-
-    if (previous) previous->Halt();
-    state.introSample = intro;
-    state.loopSample = loop;
-    const auto playback = std::make_shared<Playback>(host, state.life, intro, loop);
+    const std::optional<NewPair> pair = TakeOverPair(state, host, intro, loop);
+    if (!pair) return false;
+    const std::shared_ptr<Playback>& previous = pair->previous;
+    const std::shared_ptr<Playback>& playback = pair->playback;
 
     if (start == MergeStart::kWhilePlaying && streamingStartAllowed.load()) {
         if (auto stream = PairStream::Open(host, intro, introName, loop, loopName,

@@ -2,20 +2,11 @@
 
 #include <algorithm>
 
+#include "playback/GeneratedName.h"
 #include "wav/SampleConversion.h"
 #include "wav/SourceDecode.h"
 
-
 namespace tornello {
-namespace {
-
-void CopyName(char16_t (&into)[kSampleNameCapacity], const char16_t* name) {
-    for (size_t i = 0; name != nullptr && i + 1 < kSampleNameCapacity && name[i] != u'\0'; ++i) {
-        into[i] = name[i];
-    }
-}
-
-}  // namespace
 
 std::shared_ptr<PairStream> PairStream::Open(const HostSnapshot& host, SampleHandle intro,
                                              const char16_t* introName, SampleHandle loop,
@@ -49,8 +40,8 @@ std::shared_ptr<PairStream> PairStream::Of(std::unique_ptr<StreamedSource> intro
     auto stream = std::make_shared<PairStream>();
     stream->intro_.decode = std::move(intro);
     stream->loop_.decode = std::move(loop);
-    CopyName(stream->intro_.name, introName);
-    CopyName(stream->loop_.name, loopName);
+    CopySampleName(stream->intro_.name, introName);
+    CopySampleName(stream->loop_.name, loopName);
     return stream;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "playback/GeneratedName.h"
 #include "wav/SourceDecode.h"
 
 namespace tornello {
@@ -91,19 +92,19 @@ std::shared_ptr<TaggedSplit> TaggedSplit::Open(const HostSnapshot& host, SampleH
 }
 
 std::unique_ptr<StreamedSource> TaggedSplit::IntroHalf(SampleHandle intro, const char16_t* name) {
-    intro_.handle = intro;
-    for (size_t i = 0; name != nullptr && i + 1 < kSampleNameCapacity && name[i] != u'\0'; ++i) {
-        intro_.name[i] = name[i];
-    }
-    return std::make_unique<Half>(shared_from_this(), Part::kIntro);
+    return MakeHalf(Part::kIntro, intro, name);
 }
 
 std::unique_ptr<StreamedSource> TaggedSplit::LoopHalf(SampleHandle loop, const char16_t* name) {
-    loop_.handle = loop;
-    for (size_t i = 0; name != nullptr && i + 1 < kSampleNameCapacity && name[i] != u'\0'; ++i) {
-        loop_.name[i] = name[i];
-    }
-    return std::make_unique<Half>(shared_from_this(), Part::kLoop);
+    return MakeHalf(Part::kLoop, loop, name);
+}
+
+std::unique_ptr<StreamedSource> TaggedSplit::MakeHalf(Part part, SampleHandle handle,
+                                                      const char16_t* name) {
+    Stored& stored = part == Part::kIntro ? intro_ : loop_;
+    stored.handle = handle;
+    CopySampleName(stored.name, name);
+    return std::make_unique<Half>(shared_from_this(), part);
 }
 
 void TaggedSplit::Decode(uint32_t bytes) {

@@ -46,6 +46,7 @@ private:
     enum class Part { kIntro, kLoop };
 
     TaggedSplit() = default;
+    std::unique_ptr<StreamedSource> MakeHalf(Part part, SampleHandle handle, const char16_t* name);
     void Decode(uint32_t bytes);
     // Stores the split made anew over the placeholders still in the bank.
     void StoreGrown();

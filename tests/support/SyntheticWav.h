@@ -12,9 +12,11 @@
 namespace testsupport {
 
 // A WAV file of 16-bit PCM, channels interleaved, with a 16-byte format
-// chunk and nothing after its data.
+// chunk and nothing after its data; with `commentBeforeData`, a comment
+// chunk before the data (RewrittenPcmWav).
 inline std::vector<uint8_t> PcmWav(uint16_t channels, uint32_t rate,
-                                   const std::vector<int16_t>& samples) {
+                                   const std::vector<int16_t>& samples,
+                                   bool commentBeforeData = false) {
     std::vector<uint8_t> pcm(samples.size() * 2);
     for (size_t i = 0; i < samples.size(); ++i) {
         tornello::PutLe16(&pcm[2 * i], static_cast<uint16_t>(samples[i]));
@@ -22,6 +24,7 @@ inline std::vector<uint8_t> PcmWav(uint16_t channels, uint32_t rate,
     simhost::WavShape shape;
     shape.channels = channels;
     shape.sampleRate = rate;
+    shape.commentBeforeData = commentBeforeData;
     return simhost::WavFileBytes(shape, pcm);
 }
 
@@ -30,20 +33,12 @@ inline std::vector<uint8_t> PcmWav(uint16_t channels, uint32_t rate,
 // as it is, but rewrites through the host's decoder (layout B).
 inline std::vector<uint8_t> RewrittenPcmWav(uint16_t channels, uint32_t rate,
                                             const std::vector<int16_t>& samples) {
-    std::vector<uint8_t> pcm(samples.size() * 2);
-    for (size_t i = 0; i < samples.size(); ++i) {
-        tornello::PutLe16(&pcm[2 * i], static_cast<uint16_t>(samples[i]));
-    }
-    simhost::WavShape shape;
-    shape.channels = channels;
-    shape.sampleRate = rate;
-    shape.commentBeforeData = true;
-    return simhost::WavFileBytes(shape, pcm);
+    return PcmWav(channels, rate, samples, true);
 }
 
-// Mono 44100 Hz WAV whose PCM is `dataBytes` bytes of a pseudo-random
-// sequence picked by `seed`: no two places of one file, nor of two files
-// with different seeds, look alike, so a byte out of place shows.
+// `dataBytes` bytes of 16-bit samples of a pseudo-random sequence picked by
+// `seed`: no two places of one sound, nor of two sounds with different
+// seeds, look alike, so a byte out of place shows.
 inline std::vector<int16_t> NoiseSamples(uint32_t dataBytes, uint32_t seed) {
     std::vector<int16_t> samples(dataBytes / 2);
     uint32_t state = seed * 2654435761u + 1;
@@ -54,6 +49,7 @@ inline std::vector<int16_t> NoiseSamples(uint32_t dataBytes, uint32_t seed) {
     return samples;
 }
 
+// That noise as a mono 44100 Hz WAV.
 inline std::vector<uint8_t> NoiseWav(uint32_t dataBytes, uint32_t seed) {
     return PcmWav(1, 44100, NoiseSamples(dataBytes, seed));
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "tools/seam/Percentile.h"
 #include "tools/sound/Failure.h"
 #include "tools/sound/TextFormat.h"
 
@@ -30,13 +31,6 @@ constexpr double kPercentile = 0.99;
 // Differences and music quieter than this RMS (16-bit steps) count as this
 // much: dither in near-silence is no music to compare.
 constexpr double kQuietRms = 4;
-
-double PercentileOf(std::vector<double>& values, double fraction) {
-    if (values.empty()) return 0;
-    const auto at = static_cast<size_t>(fraction * double(values.size() - 1) + 0.5);
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(at), values.end());
-    return values[at];
-}
 
 // One side of the music as the yardstick, over `frames` frames from the
 // join outwards: the heard side at `heard(k)` against the music's own at

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "tools/seam/Percentile.h"
 #include "tools/sound/Failure.h"
 
 namespace play {
@@ -26,13 +27,6 @@ constexpr double kClicksScore = 4;
 // (four times the energy) a step of kMayClickScore is enough.
 constexpr double kBroadbandClickDb = 6;
 constexpr double kStrongBroadbandDb = 12;
-
-double PercentileOf(std::vector<double>& values, double fraction) {
-    if (values.empty()) return 0;
-    const auto at = static_cast<size_t>(fraction * double(values.size() - 1) + 0.5);
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(at), values.end());
-    return values[at];
-}
 
 SeamVerdict Judge(double score, double broadbandDb, bool broadbandIsAttack) {
     const double clickDb = broadbandIsAttack ? -HUGE_VAL : broadbandDb;
