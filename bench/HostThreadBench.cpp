@@ -55,8 +55,10 @@
 // may wait for the read (goal: under 1 ms on the host's thread).
 //
 //   build/native/bench/host_thread_bench [--runs N] [--long-runs M] [--blocked-only]
+//                                        [--streaming-only]
 //     N runs of everything at 180 s (at least 5; 5 by default), M runs of
-//     the 600 s start table (at least 1; N by default)
+//     the 600 s start table (at least 1; N by default); --streaming-only
+//     runs the start tables' streaming starts and nothing else
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -474,7 +476,7 @@ void PrintGoals(const StartTable& table, const Inputs& inputs) {
 }
 
 // The start table of one length, `runs` runs, the two ways taking turns.
-void RunStartTable(const Inputs& inputs, int runs) {
+void RunStartTable(const Inputs& inputs, int runs, const std::vector<Way>& ways) {
     StartTable table;
     for (const Sources& sources : inputs.pairs) {
         for (const std::string& row :
@@ -485,10 +487,10 @@ void RunStartTable(const Inputs& inputs, int runs) {
     }
     for (int run = 0; run < runs; ++run) {
         for (const Sources& sources : inputs.pairs) {
-            for (const Way way : {kWhole, kStreaming}) RunPair(table, sources, way);
+            for (const Way way : ways) RunPair(table, sources, way);
         }
         if (!inputs.tagged.empty()) {
-            for (const Way way : {kWhole, kStreaming}) RunTagged(table, inputs.tagged, way);
+            for (const Way way : ways) RunTagged(table, inputs.tagged, way);
         }
     }
     tornello::AllowStreamingStart(true);
@@ -688,8 +690,10 @@ int main(int argc, char** argv) {
     int runs = 5;
     int longRuns = 0;
     bool blockedOnly = false;  // --blocked-only: the blocked read's figures alone
+    bool streamingOnly = false;  // --streaming-only: the start tables' streaming starts alone
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--blocked-only") == 0) blockedOnly = true;
+        else if (std::strcmp(argv[i], "--streaming-only") == 0) streamingOnly = true;
         else if (i + 1 >= argc) break;
         else if (std::strcmp(argv[i], "--runs") == 0) runs = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--long-runs") == 0) longRuns = std::atoi(argv[++i]);
@@ -729,8 +733,11 @@ int main(int argc, char** argv) {
     }
     std::printf("What the host waits for when the music starts (simulated host, module linked "
                 "in, streaming decoders)\n");
-    RunStartTable(shortInputs, runs);
-    RunStartTable(longInputs, longRuns);
+    const std::vector<Way> ways =
+        streamingOnly ? std::vector<Way>{kStreaming} : std::vector<Way>{kWhole, kStreaming};
+    RunStartTable(shortInputs, runs, ways);
+    RunStartTable(longInputs, longRuns, ways);
+    if (streamingOnly) return 0;
 
     std::printf("\nPreloads, sources of %u s, streaming start allowed; medians of %d runs\n",
                 kShortLength, runs);

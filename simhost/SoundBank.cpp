@@ -5,13 +5,19 @@
 
 namespace simhost {
 
-SoundBank::Sample SoundBank::MakeSample(std::u16string name, const void* image, uint32_t length) {
+SoundBank::Sample SoundBank::MakeSample(std::u16string name, const void* image, uint32_t length,
+                                       std::unique_ptr<uint8_t[]> storage) {
     Sample sample;
     sample.name = std::move(name);
     sample.length = length;
-    if (length > 0) {
-        sample.bytes = std::make_unique<uint8_t[]>(length);
-        if (image != nullptr) std::memcpy(sample.bytes.get(), image, length);
+    if (length == 0) return sample;
+    // A host copies the image into storage of its own, writing each byte
+    // once; only a sample added without an image is zeroed.
+    sample.bytes = storage ? std::move(storage) : std::unique_ptr<uint8_t[]>(new uint8_t[length]);
+    if (image != nullptr) {
+        std::memcpy(sample.bytes.get(), image, length);
+    } else {
+        std::memset(sample.bytes.get(), 0, length);
     }
     return sample;
 }
@@ -28,17 +34,20 @@ int32_t SoundBank::NextFreeHandle() const {
 }
 
 int32_t SoundBank::Add(std::u16string name, const void* image, uint32_t length) {
-    Sample sample = MakeSample(std::move(name), image, length);
-    std::lock_guard lock(mutex_);
-    // A kept block of the same length takes the image instead.
-    const auto kept = std::find_if(spare_.begin(), spare_.end(), [length](const Sample& spare) {
-        return length > 0 && spare.length == length;
-    });
-    if (kept != spare_.end()) {
-        std::memcpy(kept->bytes.get(), sample.bytes.get(), length);
-        sample.bytes = std::move(kept->bytes);
-        spare_.erase(kept);
+    // A kept block of the same length takes the image.
+    std::unique_ptr<uint8_t[]> storage;
+    {
+        std::lock_guard lock(mutex_);
+        const auto kept = std::find_if(spare_.begin(), spare_.end(), [length](const Sample& spare) {
+            return length > 0 && spare.length == length;
+        });
+        if (kept != spare_.end()) {
+            storage = std::move(kept->bytes);
+            spare_.erase(kept);
+        }
     }
+    Sample sample = MakeSample(std::move(name), image, length, std::move(storage));
+    std::lock_guard lock(mutex_);
     const int32_t handle = NextFreeHandle();
     nextHandle_ = std::max(nextHandle_, handle + 1);
     samples_.emplace(handle, std::move(sample));

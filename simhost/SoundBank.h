@@ -63,7 +63,8 @@ private:
         std::unique_ptr<uint8_t[]> bytes;
         uint32_t length = 0;
     };
-    static Sample MakeSample(std::u16string name, const void* image, uint32_t length);
+    static Sample MakeSample(std::u16string name, const void* image, uint32_t length,
+                             std::unique_ptr<uint8_t[]> storage = nullptr);
     // The handle for the next Add; the caller holds the lock.
     int32_t NextFreeHandle() const;
 

@@ -153,11 +153,18 @@ void DecodeHead(PairStream& stream, const RunState& state) {
     }
 }
 
+// How much of the ring a merge primes: all of it for a merge that does
+// not play yet (a preload), only the head for one about to play. The
+// fill, started by the worker right after the first play, writes the rest
+// ahead of the player, so the first sound does not wait for a copy of the
+// whole ring.
+enum class PrimeExtent { kWholeRing, kHead };
+
 // Locates the pair's PCM (in the bank, or in `stream`'s images), records
 // it in the playback and primes the ring. False when the images do not
 // hold a playable pair or the object has gone; the caller drops it.
 bool LocateAndPrime(const RunState& state, const HostSnapshot& host, Playback& playback,
-                    PairStream* stream) {
+                    PairStream* stream, PrimeExtent extent) {
     if (state.Cancelled()) return false;
     MergeGeometry geometry;
     {
@@ -167,7 +174,11 @@ bool LocateAndPrime(const RunState& state, const HostSnapshot& host, Playback& p
     }
     if (geometry.mergedDataSize <= 0) return false;
     playback.SetGeometry(geometry);
-    return playback.Prime(geometry.mergedDataSize);
+    const int64_t head =
+        extent == PrimeExtent::kHead
+            ? static_cast<int64_t>(BytesPerMillisecond(geometry.mergedByteRate) * kHeadMilliseconds)
+            : geometry.mergedDataSize;
+    return playback.Prime(head);
 }
 
 // The rest of a merge whose pair plays while it is decoded: the merged
@@ -190,7 +201,7 @@ bool BuildStreamingMerge(RunState& state, const HostSnapshot& host, Playback* pr
     if (stream->Settled()) stream.reset();
     PairStream* reading = stream.get();
     playback.SetStream(std::move(stream), true);
-    if (!LocateAndPrime(state, host, playback, reading)) {
+    if (!LocateAndPrime(state, host, playback, reading, PrimeExtent::kHead)) {
         playback.Drop();
         return false;
     }
@@ -280,7 +291,9 @@ bool BuildMergedSample(RunState& state, const HostSnapshot& host, SampleHandle i
         return false;
     }
     if (!StoreMergedImage(context, state, previous.get(), *playback, mergedName)) return false;
-    if (!LocateAndPrime(state, host, *playback, nullptr)) {
+    const PrimeExtent extent =
+        start == MergeStart::kWhilePlaying ? PrimeExtent::kHead : PrimeExtent::kWholeRing;
+    if (!LocateAndPrime(state, host, *playback, nullptr, extent)) {
         playback->Drop();
         return false;
     }

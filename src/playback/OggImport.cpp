@@ -115,7 +115,7 @@ void OggLoopTagWorker(RunState& state, const HostSnapshot& host, SampleHandle so
                                   channel, loops, ticket);
         }
     }
-    StartFillOfAStreamingStart(state, played);
+    StartFillAfterFirstPlay(state, played);
 }
 
 }  // namespace tornello

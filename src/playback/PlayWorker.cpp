@@ -38,10 +38,10 @@ bool MergeStreamAndPlay(RunState& state, const HostSnapshot& host,
                      channel, loops, ticket);
 }
 
-void StartFillOfAStreamingStart(RunState& state, bool played) {
+void StartFillAfterFirstPlay(RunState& state, bool played) {
     if (!played || state.Cancelled()) return;
     const auto playback = state.CurrentPlayback();
-    if (playback && playback->Decoding()) playback->StartFill();
+    if (playback && (playback->Decoding() || !playback->RingWhole())) playback->StartFill();
 }
 
 void StartPlayWorker(const RunStateRef& state, MergeClaim claim, const HostSnapshot& host,
@@ -53,7 +53,7 @@ void StartPlayWorker(const RunStateRef& state, MergeClaim claim, const HostSnaps
             const MergeClaim merge = MergeClaim::Adopt(worker);
             played = MergeAndPlay(worker, host, intro, loop, channel, loops, ticket);
         }
-        StartFillOfAStreamingStart(worker, played);
+        StartFillAfterFirstPlay(worker, played);
     });
     // The worker owns the claim now; when none started, `claim` releases it.
     if (started) claim.Pass();

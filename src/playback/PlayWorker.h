@@ -24,11 +24,12 @@ bool MergeStreamAndPlay(RunState& state, const HostSnapshot& host,
                         uint32_t ticket);
 
 // [worker, merge released] Starts the fill at once, without waiting for the
-// host's next tick, when the music just started (`played`) before its
-// sources were decoded whole: only the fill decodes the rest ahead of the player,
-// and a tick that comes late (a frame that loads slowly) would let the
-// player run past the head. Nothing when the object has gone.
-void StartFillOfAStreamingStart(RunState& state, bool played);
+// host's next tick, when the music just started (`played`) with only its
+// head in the ring, or before its sources were decoded whole: only the
+// fill writes the rest ahead of the player, and a tick that comes late (a
+// frame that loads slowly) would let the player run past the head.
+// Nothing when the object has gone.
+void StartFillAfterFirstPlay(RunState& state, bool played);
 
 // [host] Starts MergeAndPlay, with the ticket of a request made now, on a worker that takes over `claim`
 // (mergeBusy, claimed by the action) and returns at once. When no thread

@@ -109,6 +109,11 @@ void Playback::Drop() {
     ReleaseStream();
 }
 
+bool Playback::RingWhole() const {
+    const std::lock_guard lock(ring_);
+    return written_ >= geometry_.mergedDataSize;
+}
+
 void Playback::ReleaseStream() {
     stream_.reset();
     decoding_ = false;

@@ -120,6 +120,9 @@ public:
     bool GenerationActive() const { return generationActive_.load(); }
     bool FillRunning() const { return running_.load(); }
     bool Decoding() const { return decoding_.load(); }
+    // [any] Whether the ring holds the stream's first ring length of bytes
+    // (a priming of the whole ring, or a fill that has written them since).
+    bool RingWhole() const;
     bool StartedWhileDecoding() const { return startedWhileDecoding_; }
     // [worker & merge claimed] Notes that the merge decoded nothing.
     void SetStartedAsStored() { startedAsStored_ = true; }
