@@ -23,9 +23,6 @@ std::shared_ptr<PairStream> PairStream::Open(const HostSnapshot& host, SampleHan
     if (!introDecode || cancelled()) return nullptr;
     std::unique_ptr<SourceDecode> loopDecode = SourceDecode::Open(host, loop);
     if (!loopDecode || !introDecode->StartImage() || !loopDecode->StartImage()) return nullptr;
-    // The loop is decoded after the intro: until then its decoder and its
-    // copy of the stored image are let go.
-    loopDecode->Suspend();
     return Of(std::move(introDecode), introName, std::move(loopDecode), loopName);
 }
 
@@ -52,6 +49,10 @@ int64_t PairStream::Decoded() const {
     // image, which stand as its PCM, as they do in a whole decode.
     const StreamedSource& loop = *loop_.decode;
     return IntroSize() + (loop.Done() ? LoopSize() : loop.Decoded());
+}
+
+void PairStream::LetGoOfWaitingLoop() {
+    if (!intro_.decode->Done()) loop_.decode->Suspend();
 }
 
 void PairStream::DecodeMore(uint32_t bytes) {

@@ -65,6 +65,11 @@ public:
     // [worker | fill] Decodes up to `bytes` more of the stream; one thread
     // at a time, the one that holds the stream.
     void DecodeMore(uint32_t bytes);
+    // [fill] The loop is decoded after the intro: until then its decoder
+    // and its copy of the stored image are let go (only its digest is
+    // kept). Done by the fill, once the music plays, so that the first
+    // sound does not wait for it.
+    void LetGoOfWaitingLoop();
 
     // [worker | fill & ring lock] Puts each source decoded whole and not yet put into the bank. False
     // when a decode failed, or when the bank holds neither the bytes a

@@ -189,6 +189,10 @@ bool Playback::DecodeAndSettle() {
     // without the lock here; only its hand-over to readers takes the lock.
     PairStream* stream = stream_.get();
     if (stream == nullptr) return true;
+    if (!loopLetGo_) {
+        stream->LetGoOfWaitingLoop();
+        loopLetGo_ = true;
+    }
     if (!stream->Done()) stream->DecodeMore(DecodeChunk(*stream));
     if (stream->Failed()) return false;
     const std::lock_guard lock(ring_);

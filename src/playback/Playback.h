@@ -174,6 +174,7 @@ private:
     // image identities. [fill | host & merge claimed | worker at build]
     mutable std::mutex ring_;
     std::shared_ptr<PairStream> stream_;
+    bool loopLetGo_ = false;  // [fill] the waiting loop's decoder let go
     ImageGeneration introGeneration_ = 0;
     ImageGeneration loopGeneration_ = 0;
     ImageGeneration mergedGeneration_ = 0;

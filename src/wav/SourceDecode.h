@@ -112,7 +112,7 @@ public:
     // conversion of them (another object's merge of the same sample) is
     // taken as the decode's result. Anything else stored there since, or a
     // decoder that then answers another format or size, fails the decode.
-    void Suspend();
+    void Suspend() override;
     bool Failed() const override { return failed_.load(std::memory_order_acquire); }
     uint32_t Decoded() const override { return decoded_.load(std::memory_order_acquire); }
     bool Done() const override { return done_.load(std::memory_order_acquire); }

@@ -27,6 +27,10 @@ public:
 
     // Decodes up to `bytes` more of the PCM.
     virtual void DecodeMore(uint32_t bytes) = 0;
+    // Lets go of what the decode holds until it is due (its decoder and
+    // its copy of the source), when nothing is decoded yet; the next
+    // DecodeMore takes them up again. Nothing for a source that cannot.
+    virtual void Suspend() {}
     // The source cannot be decoded as it was first read.
     virtual bool Failed() const = 0;
     // PCM bytes in place in the image; Done() once all of it is.
