@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ModuleThread.h"
 #include "playback/GeneratedName.h"
 #include "wav/SampleConversion.h"
 #include "wav/SourceDecode.h"
@@ -19,10 +20,24 @@ std::shared_ptr<PairStream> PairStream::Open(const HostSnapshot& host, SampleHan
     if (StoredAsPlainPcm16(host.context, intro) || StoredAsPlainPcm16(host.context, loop)) {
         return nullptr;
     }
-    std::unique_ptr<SourceDecode> introDecode = SourceDecode::Open(host, intro);
-    if (!introDecode || cancelled()) return nullptr;
-    std::unique_ptr<SourceDecode> loopDecode = SourceDecode::Open(host, loop);
-    if (!loopDecode || !introDecode->StartImage() || !loopDecode->StartImage()) return nullptr;
+    // The two decoders are opened side by side (each copies its source and
+    // reads its stream's headers), so the first sound waits for the slower
+    // of the two rather than for both; on this thread alone when no second
+    // thread can be had.
+    auto open = [&host](SampleHandle handle) {
+        std::unique_ptr<SourceDecode> decode = SourceDecode::Open(host, handle);
+        return decode && decode->StartImage() ? std::move(decode) : nullptr;
+    };
+    std::unique_ptr<SourceDecode> loopDecode;
+    std::unique_ptr<ModuleThread> beside =
+        ModuleThread::Start([&open, &loopDecode, loop] { loopDecode = open(loop); });
+    std::unique_ptr<SourceDecode> introDecode = open(intro);
+    if (beside) {
+        beside->Join();
+    } else {
+        loopDecode = open(loop);
+    }
+    if (!introDecode || !loopDecode || cancelled()) return nullptr;
     return Of(std::move(introDecode), introName, std::move(loopDecode), loopName);
 }
 

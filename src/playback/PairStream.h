@@ -29,8 +29,8 @@ public:
     // announces no size, one whose PCM must be converted (a converter is
     // read in one read), or an intro and a loop of two formats (they are
     // then converted twice over).
-    // `cancelled` is asked between the two: a merge whose object has gone
-    // opens no second decoder.
+    // The two are opened side by side; `cancelled` is asked once both are
+    // open: a merge whose object has gone goes no further.
     static std::shared_ptr<PairStream> Open(const HostSnapshot& host, SampleHandle intro,
                                             const char16_t* introName, SampleHandle loop,
                                             const char16_t* loopName,

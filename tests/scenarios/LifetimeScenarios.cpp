@@ -80,7 +80,8 @@ protected:
 // held in its merge; the worker, cancelled, then adds nothing that stays
 // and plays nothing.
 TEST_F(Lifetime, DestroyDuringAMergeReturnsAtOnce) {
-    Gate gate;
+    // The merge opens its two decoders side by side: one held is enough.
+    Gate gate(1);
     registry = GatedRegistry(gate);
     host.registry = registry.get();
     const int32_t intro = Add(u"intro", IntroWav());
@@ -110,7 +111,7 @@ TEST_F(Lifetime, AGlobalObjectCarriesARunningMergeIntoTheNextFrame) {
     for (const uint16_t flags : {uint16_t{1}, uint16_t{0}}) {
         SCOPED_TRACE(flags == 1 ? "music kept through frame changes" : "music stopped");
         host.optionFlags = flags;
-        Gate gate;
+        Gate gate(1);
         registry = GatedRegistry(gate);
         host.registry = registry.get();
         session.DestroyRunObject(object, 0);
@@ -125,7 +126,6 @@ TEST_F(Lifetime, AGlobalObjectCarriesARunningMergeIntoTheNextFrame) {
         gate.Open();
         AwaitWorkers();
 
-        // (The gate holds the worker again at the loop's conversion, once open.)
         const std::vector<std::string> events = gate.Events();
         ASSERT_GE(events.size(), 3u);
         EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + 3),
