@@ -153,6 +153,12 @@ void DecodeHead(PairStream& stream, const RunState& state) {
     }
 }
 
+// The head of the ring, in bytes: what a start about to play or a restart
+// primes before the fill writes on.
+int64_t HeadOfRing(const MergeGeometry& geometry) {
+    return static_cast<int64_t>(BytesPerMillisecond(geometry.mergedByteRate) * kHeadMilliseconds);
+}
+
 // How much of the ring a merge primes: all of it for a merge that does
 // not play yet (a preload), only the head for one about to play. The
 // fill, started by the worker right after the first play, writes the rest
@@ -174,11 +180,8 @@ bool LocateAndPrime(const RunState& state, const HostSnapshot& host, Playback& p
     }
     if (geometry.mergedDataSize <= 0) return false;
     playback.SetGeometry(geometry);
-    const int64_t head =
-        extent == PrimeExtent::kHead
-            ? static_cast<int64_t>(BytesPerMillisecond(geometry.mergedByteRate) * kHeadMilliseconds)
-            : geometry.mergedDataSize;
-    return playback.Prime(head);
+    return playback.Prime(extent == PrimeExtent::kHead ? HeadOfRing(geometry)
+                                                       : geometry.mergedDataSize);
 }
 
 // The rest of a merge whose pair plays while it is decoded: the merged
@@ -311,8 +314,7 @@ bool RestartMerged(RunState& state, const HostSnapshot& host, SampleHandle handl
     // player, so a restart costs the same whatever the music's length. A
     // fill still running goes on from the new head without being waited
     // for; one that has ended starts again at the next tick.
-    const int64_t head = static_cast<int64_t>(
-        BytesPerMillisecond(playback->Geometry().mergedByteRate) * kHeadMilliseconds);
+    const int64_t head = HeadOfRing(playback->Geometry());
     // The player must not read the ring while it is primed again; the
     // restart plays it from its start anyway.
     return playback->Restart(head, [&] { PlayMerged(state, host, channel, loops, ticket); });

@@ -99,21 +99,17 @@ void OggLoopTagWorker(RunState& state, const HostSnapshot& host, SampleHandle so
     {
         const MergeClaim merge = MergeClaim::Wait(state);
         if (!merge.Held()) return;  // the object went while it waited
+        std::optional<bool> streamed;
         if (state.oggSourceSample != source) {
             DropOggCache(state, host);
             if (state.Cancelled()) return;
-            if (const std::optional<bool> streamed =
-                    SplitWhilePlaying(state, host, source, channel, loops, ticket)) {
-                played = *streamed;
-            } else {
-                if (!GenerateOggPair(state, host, source)) return;
-                played = MergeAndPlay(state, host, state.oggIntroSample, state.oggLoopSample,
-                                      channel, loops, ticket);
-            }
-        } else {
-            played = MergeAndPlay(state, host, state.oggIntroSample, state.oggLoopSample,
-                                  channel, loops, ticket);
+            streamed = SplitWhilePlaying(state, host, source, channel, loops, ticket);
+            if (!streamed && !GenerateOggPair(state, host, source)) return;
         }
+        // A pair split before the merge, or cached, merges as any pair does.
+        played = streamed ? *streamed
+                          : MergeAndPlay(state, host, state.oggIntroSample, state.oggLoopSample,
+                                         channel, loops, ticket);
     }
     StartFillAfterFirstPlay(state, played);
 }

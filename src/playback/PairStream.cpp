@@ -16,8 +16,11 @@ std::shared_ptr<PairStream> PairStream::Open(const HostSnapshot& host, SampleHan
     if (intro <= 0 || loop <= 0 || intro == loop) return nullptr;
     // A source stored as plain 16-bit PCM is what the merge copies: there
     // is nothing to decode, and the pair is merged from the bank, which
-    // costs the host's copy of the loop and no more.
-    if (StoredAsPlainPcm16(host.context, intro) || StoredAsPlainPcm16(host.context, loop)) {
+    // costs the host's copy of the loop and no more. A WAV whose PCM must
+    // be converted is decoded whole: neither is worth a copy and an open
+    // here that would only be dropped.
+    if (!DecodableWhilePlaying(host.context, intro) ||
+        !DecodableWhilePlaying(host.context, loop)) {
         return nullptr;
     }
     // The two decoders are opened side by side (each copies its source and

@@ -6,16 +6,43 @@
 
 namespace tornello {
 
-bool StoredAsPlainPcm16(SampleContext context, SampleHandle handle,
-                        std::optional<PcmShape> wavShape) {
+namespace {
+
+// What the bank's image of a sample says of its PCM, read under the bank's
+// reading rule: whether it is a WAV, with which format, and whether it
+// holds plain 16-bit PCM.
+struct StoredWav {
+    bool wav = false;
+    bool plainPcm16 = false;
+    WavFormat format;
+};
+
+StoredWav ReadStoredWav(SampleContext context, SampleHandle handle) {
     const auto reading = LockBankForReading();
     SampleInfoRecord info{};
-    if (HostGetSampleInfo(context, handle, &info) == 0) return false;
+    if (HostGetSampleInfo(context, handle, &info) == 0) return {};
     const uint8_t* image = HostGetSampleData(context, handle);
-    WavFormat format;
-    if (image == nullptr || !HoldsPlainPcm16(image, info.ImageLength(), format)) return false;
-    return !wavShape ||
-           (wavShape->channels == format.channels && wavShape->sampleRate == format.sampleRate);
+    StoredWav stored;
+    stored.wav = FindWavFormat(image, info.ImageLength(), stored.format);
+    stored.plainPcm16 = stored.wav && HoldsPlainPcm16(image, info.ImageLength(), stored.format);
+    return stored;
+}
+
+}  // namespace
+
+bool StoredAsPlainPcm16(SampleContext context, SampleHandle handle,
+                        std::optional<PcmShape> wavShape) {
+    const StoredWav stored = ReadStoredWav(context, handle);
+    if (!stored.plainPcm16) return false;
+    return !wavShape || (wavShape->channels == stored.format.channels &&
+                         wavShape->sampleRate == stored.format.sampleRate);
+}
+
+bool DecodableWhilePlaying(SampleContext context, SampleHandle handle) {
+    const StoredWav stored = ReadStoredWav(context, handle);
+    if (!stored.wav) return true;
+    const bool pcm16 = stored.format.formatTag == 1 && stored.format.bitsPerSample == 16;
+    return pcm16 && !stored.plainPcm16;
 }
 
 Conversion ConvertSample(const HostSnapshot& host, SampleHandle handle, const char16_t* name,

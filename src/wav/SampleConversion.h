@@ -41,4 +41,11 @@ Conversion ConvertSample(const HostSnapshot& host, SampleHandle handle, const ch
 bool StoredAsPlainPcm16(SampleContext context, SampleHandle handle,
                         std::optional<PcmShape> wavShape = std::nullopt);
 
+// Whether a start that plays while it decodes may open the sample's
+// decoder. Not for a WAV of plain 16-bit PCM (there is nothing to decode:
+// the pair is merged as stored), nor for a WAV of PCM other than 16-bit
+// integers (its decoder converts, and converted PCM is only read whole, in
+// one read). Any other image is left to its decoder's answer.
+bool DecodableWhilePlaying(SampleContext context, SampleHandle handle);
+
 }  // namespace tornello
