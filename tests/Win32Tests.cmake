@@ -76,48 +76,31 @@ foreach(source IN LISTS SCENARIO_SOURCES WIN32_DRIVER_SOURCES WIN32_OGG_UNIT_SOU
 endforeach()
 list(REMOVE_DUPLICATES WIN32_SUITES)
 list(REMOVE_DUPLICATES WIN32_SCENARIO_SUITES)
-foreach(suite IN LISTS WIN32_SUITES)
-  add_test(NAME win32.${suite}
-           COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh $<TARGET_FILE:scenarios_win32>
-                   --gtest_filter=${suite}.*:*/${suite}.*
-           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  # At least one test must have run: a filter that matches nothing fails.
-  set_tests_properties(win32.${suite} PROPERTIES FIXTURES_REQUIRED wine
-    ENVIRONMENT "${WINE_ENV}" PASS_REGULAR_EXPRESSION "test host: [1-9][0-9]* ran, 0 failed")
-endforeach()
+# Runs each of `suites` under wine as its own ctest entry,
+# win32.<prefix><suite>, with `extra_env` appended to wine's environment.
+# At least one test must have run: a filter that matches nothing fails.
+function(add_win32_suite_runs prefix suites extra_env)
+  foreach(suite IN LISTS suites)
+    add_test(NAME win32.${prefix}${suite}
+             COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh $<TARGET_FILE:scenarios_win32>
+                     --gtest_filter=${suite}.*:*/${suite}.*
+             WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    set_tests_properties(win32.${prefix}${suite} PROPERTIES FIXTURES_REQUIRED wine
+      ENVIRONMENT "${WINE_ENV}${extra_env}"
+      PASS_REGULAR_EXPRESSION "test host: [1-9][0-9]* ran, 0 failed")
+  endforeach()
+endfunction()
 
+add_win32_suite_runs("" "${WIN32_SUITES}" "")
 # The same again for the suites that run in the other decode mode too.
-foreach(suite IN LISTS OTHER_DECODE_MODE_SUITES)
-  add_test(NAME win32.${OTHER_DECODE_MODE}.${suite}
-           COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh $<TARGET_FILE:scenarios_win32>
-                   --gtest_filter=${suite}.*:*/${suite}.*
-           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  set_tests_properties(win32.${OTHER_DECODE_MODE}.${suite} PROPERTIES FIXTURES_REQUIRED wine
-    ENVIRONMENT "${WINE_ENV};TORNELLO_DECODE_MODE=${OTHER_DECODE_MODE}"
-    PASS_REGULAR_EXPRESSION "test host: [1-9][0-9]* ran, 0 failed")
-endforeach()
-
-# The same again for every suite of the scenario suite, with short reads.
-foreach(suite IN LISTS WIN32_SCENARIO_SUITES)
-  add_test(NAME win32.short-reads.${suite}
-           COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh $<TARGET_FILE:scenarios_win32>
-                   --gtest_filter=${suite}.*:*/${suite}.*
-           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  set_tests_properties(win32.short-reads.${suite} PROPERTIES FIXTURES_REQUIRED wine
-    ENVIRONMENT "${WINE_ENV};TORNELLO_DECODE_READS=${SHORT_DECODE_READS}"
-    PASS_REGULAR_EXPRESSION "test host: [1-9][0-9]* ran, 0 failed")
-endforeach()
-
-# And with a converter that starts afresh at every converting read.
-foreach(suite IN LISTS WIN32_SCENARIO_SUITES)
-  add_test(NAME win32.fresh-converter.${suite}
-           COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh $<TARGET_FILE:scenarios_win32>
-                   --gtest_filter=${suite}.*:*/${suite}.*
-           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  set_tests_properties(win32.fresh-converter.${suite} PROPERTIES FIXTURES_REQUIRED wine
-    ENVIRONMENT "${WINE_ENV};TORNELLO_DECODE_CONVERTER=${FRESH_DECODE_CONVERTER}"
-    PASS_REGULAR_EXPRESSION "test host: [1-9][0-9]* ran, 0 failed")
-endforeach()
+add_win32_suite_runs("${OTHER_DECODE_MODE}." "${OTHER_DECODE_MODE_SUITES}"
+                     ";TORNELLO_DECODE_MODE=${OTHER_DECODE_MODE}")
+# The same again for every suite of the scenario suite, with short reads,
+add_win32_suite_runs("short-reads." "${WIN32_SCENARIO_SUITES}"
+                     ";TORNELLO_DECODE_READS=${SHORT_DECODE_READS}")
+# and with a converter that starts afresh at every converting read.
+add_win32_suite_runs("fresh-converter." "${WIN32_SCENARIO_SUITES}"
+                     ";TORNELLO_DECODE_CONVERTER=${FRESH_DECODE_CONVERTER}")
 
 add_test(NAME dll_interface COMMAND ${CMAKE_SOURCE_DIR}/cmake/check-dll-interface.sh
   i686-w64-mingw32-objdump $<TARGET_FILE:Tornello> ${CMAKE_SOURCE_DIR}/src/resources/Tornello.def)
