@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,11 +26,20 @@ struct Conversion {
     ImageGeneration generation = 0;
 };
 
+// A decode written into its stored image in place, while it is under way.
+struct InPlace {
+    InPlaceImage image;
+    std::vector<uint8_t> header;  // the image's bytes before its PCM, as begun
+    SharedSource source;
+    std::u16string name;
+};
+
 struct Registry {
     std::mutex mutex;
     std::map<SampleHandle, Generated> generated;
     std::map<SampleHandle, ImageGeneration> generations;
     std::map<SampleHandle, Conversion> conversions;
+    std::map<SampleHandle, InPlace> inPlace;
 };
 
 // Never destroyed: the module may be unloaded by the last of its own
@@ -166,24 +176,9 @@ ImageGeneration BankGeneration(SampleHandle handle) {
     return found == registry.generations.end() ? 0 : found->second;
 }
 
-StoredImageCopy CopyStoredImage(SampleContext context, SampleHandle handle) {
-    const auto reading = LockBankForReading();
-    uint32_t length = 0;
-    if (!StoredLength(context, handle, length)) return {};
-    const uint8_t* image = HostGetSampleData(context, handle);
-    if (image == nullptr) return {};
-    StoredImageCopy copy;
-    copy.bytes = std::make_unique_for_overwrite<uint8_t[]>(length == 0 ? 1 : length);
-    std::memcpy(copy.bytes.get(), image, length);
-    copy.length = length;
-    copy.generation = BankGeneration(handle);
-    copy.place = image;
-    return copy;
-}
-
 namespace {
 
-// With the writing rule held: whether the bank holds `length` bytes equal
+// With a rule held: whether the bank holds `length` bytes equal
 // to `bytes` under `handle`.
 bool StoresBytes(SampleContext context, SampleHandle handle, const void* bytes, uint32_t length) {
     uint32_t stored = 0;
@@ -192,7 +187,137 @@ bool StoresBytes(SampleContext context, SampleHandle handle, const void* bytes, 
     return image != nullptr && std::memcmp(image, bytes, length) == 0;
 }
 
+// With a rule held: the decode in place under way in `handle`'s stored
+// image, when the bank still holds the image it began (its generation,
+// place and length).
+std::optional<InPlace> InPlaceUnderWay(SampleContext context, SampleHandle handle) {
+    std::optional<InPlace> entry;
+    {
+        Registry& registry = TheRegistry();
+        std::lock_guard lock(registry.mutex);
+        const auto found = registry.inPlace.find(handle);
+        if (found == registry.inPlace.end()) return std::nullopt;
+        entry = found->second;
+    }
+    // The game may delete the sample and add one of its own of the same
+    // length, which the host may store in the same place under the same
+    // handle: its name and header tell it from the image begun.
+    uint32_t length = 0;
+    char16_t name[kSampleNameCapacity] = {};
+    if (BankGeneration(handle) != entry->image.generation ||
+        !StoredLength(context, handle, length) || length != entry->image.length ||
+        HostGetSampleData(context, handle) != entry->image.place ||
+        !NameInBank(context, handle, name) || entry->name != name ||
+        std::memcmp(entry->image.place, entry->header.data(), entry->header.size()) != 0) {
+        return std::nullopt;
+    }
+    return entry;
+}
+
+// The decode in place of `handle` begun at `generation`, taken out of the
+// registry; empty when none is recorded.
+std::optional<InPlace> TakeInPlace(SampleHandle handle, ImageGeneration generation) {
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    const auto found = registry.inPlace.find(handle);
+    if (found == registry.inPlace.end() || found->second.image.generation != generation) {
+        return std::nullopt;
+    }
+    std::optional<InPlace> entry = std::move(found->second);
+    registry.inPlace.erase(found);
+    return entry;
+}
+
 }  // namespace
+
+ImageToRead StoredImageToRead(SampleContext context, SampleHandle handle) {
+    if (std::optional<InPlace> entry = InPlaceUnderWay(context, handle)) {
+        return {entry->source.bytes.get(), entry->source.length, entry->source.bytes};
+    }
+    uint32_t length = 0;
+    if (!StoredLength(context, handle, length)) return {};
+    const uint8_t* image = HostGetSampleData(context, handle);
+    if (image == nullptr) return {};
+    return {image, length, {}};
+}
+
+StoredImageCopy CopyStoredImage(SampleContext context, SampleHandle handle) {
+    const auto reading = LockBankForReading();
+    const ImageToRead image = StoredImageToRead(context, handle);
+    if (image.bytes == nullptr) return {};
+    StoredImageCopy copy;
+    copy.bytes = std::make_unique_for_overwrite<uint8_t[]>(image.length == 0 ? 1 : image.length);
+    std::memcpy(copy.bytes.get(), image.bytes, image.length);
+    copy.length = image.length;
+    copy.generation = BankGeneration(handle);
+    return copy;
+}
+
+InPlaceImage BeginDecodeInPlace(SampleContext context, SampleHandle handle, const char16_t* name,
+                                const uint8_t* image, uint32_t length, uint32_t headerLength,
+                                SharedSource source) {
+    const std::unique_lock writing(BankRule());
+    if (source.bytes == nullptr || !StoresBytes(context, handle, source.bytes.get(), source.length)) {
+        return {};
+    }
+    HostReplaceSample(context, handle, name, image, length);
+    BumpGeneration(TheRegistry(), handle);
+    if (!HoldsImageOf(context, handle, length)) return {};
+    const InPlaceImage begun{true, HostGetSampleData(context, handle), BankGeneration(handle),
+                             length, source.hash};
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    registry.inPlace[handle] = {begun, std::vector<uint8_t>(image, image + headerLength),
+                                std::move(source), name};
+    return begun;
+}
+
+InPlaceWrite WriteInPlace(SampleContext context, SampleHandle handle, const InPlaceImage& image,
+                          uint32_t offset, const uint8_t* bytes, uint32_t count) {
+    const auto reading = LockBankForReading();
+    const std::optional<InPlace> entry = InPlaceUnderWay(context, handle);
+    if (entry && entry->image.generation == image.generation && offset <= image.length &&
+        count <= image.length - offset) {
+        std::memcpy(image.place + offset, bytes, count);
+        return InPlaceWrite::kWritten;
+    }
+    if (entry) return InPlaceWrite::kLost;
+    // Another object's conversion of the same source, written into this
+    // very image: the bank holds it whole, at the generation begun.
+    if (BankGeneration(handle) != image.generation) return InPlaceWrite::kLost;
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    const auto found = registry.conversions.find(handle);
+    const bool filled = found != registry.conversions.end() &&
+                        found->second.from == image.sourceHash &&
+                        found->second.generation == image.generation;
+    return filled ? InPlaceWrite::kDoneByAnother : InPlaceWrite::kLost;
+}
+
+void FinishDecodeInPlace(SampleHandle handle, const InPlaceImage& image, uint64_t imageHash) {
+    // The source goes once the registry lock is let go.
+    std::optional<InPlace> entry = TakeInPlace(handle, image.generation);
+    if (!entry) return;
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    registry.conversions[handle] = {image.sourceHash, imageHash, image.generation};
+}
+
+void AbandonDecodeInPlace(SampleContext context, SampleHandle handle, const InPlaceImage& image) {
+    const std::unique_lock writing(BankRule());
+    // Only the image begun is put back: one that the game or another
+    // conversion stored since is theirs.
+    if (!InPlaceUnderWay(context, handle)) {
+        TakeInPlace(handle, image.generation);
+        return;
+    }
+    const std::optional<InPlace> entry = TakeInPlace(handle, image.generation);
+    if (!entry) return;
+    HostReplaceSample(context, handle, entry->name.c_str(), entry->source.bytes.get(),
+                      entry->source.length);
+    BumpGeneration(TheRegistry(), handle);
+}
+
 
 SourceReplace ReplaceSourceImage(SampleContext context, SampleHandle handle, const char16_t* name,
                                  const void* image, uint32_t length, const uint8_t* source,
@@ -207,14 +332,38 @@ SourceReplace ReplaceSourceImage(SampleContext context, SampleHandle handle, con
     }
     const std::unique_lock writing(BankRule());
     if (StoresBytes(context, handle, image, length)) return SourceReplace::kAlreadyStored;
-    // Still the source that was read: the very bytes. A sample the game
-    // put in its place, even under the same handle and at the same
-    // address, is not replaced or renamed.
-    if (source == nullptr || !StoresBytes(context, handle, source, sourceLength)) {
+    // The same source being decoded into its stored image by another
+    // object: a conversion of the same format is that decode's result, and
+    // is written into the image in place, where fills already read it.
+    InPlace inPlace;
+    bool decodingInPlace = false;
+    if (source != nullptr) {
+        if (std::optional<InPlace> found = InPlaceUnderWay(context, handle);
+            found && found->source.hash == conversion.from) {
+            inPlace = std::move(*found);
+            decodingInPlace = true;
+        }
+    }
+    if (decodingInPlace && length == inPlace.image.length &&
+        std::memcmp(inPlace.image.place, image, inPlace.header.size()) == 0) {
+        std::memcpy(inPlace.image.place, image, length);
+        TakeInPlace(handle, inPlace.image.generation);
+        Registry& registry = TheRegistry();
+        std::lock_guard lock(registry.mutex);
+        registry.conversions[handle] = {conversion.from, conversion.to, inPlace.image.generation};
+        return SourceReplace::kAlreadyStored;
+    }
+    // Still the source that was read: the very bytes (or a decode of them
+    // in place, in another format). A sample the game put in its place,
+    // even under the same handle and at the same address, is not replaced
+    // or renamed.
+    if (!decodingInPlace &&
+        (source == nullptr || !StoresBytes(context, handle, source, sourceLength))) {
         return SourceReplace::kChanged;
     }
     HostReplaceSample(context, handle, name, image, length);
     BumpGeneration(TheRegistry(), handle);
+    if (decodingInPlace) TakeInPlace(handle, inPlace.image.generation);
     if (!HoldsImageOf(context, handle, length)) return SourceReplace::kChanged;
     conversion.generation = BankGeneration(handle);
     Registry& registry = TheRegistry();

@@ -105,6 +105,63 @@ SourceReplace ReplaceSourceImage(SampleContext context, SampleHandle handle, con
                                  const void* image, uint32_t length, const uint8_t* source,
                                  uint32_t sourceLength);
 
+// A source decoded straight into its stored image, so that no second copy
+// of its PCM is ever held: the bank holds its converted image (header
+// written, PCM zero) from the moment its decode begins, and the decode
+// writes each chunk into that image in place. Until the decode is done,
+// the module's other readers of the sample (another object's merge or
+// conversion) read the source it is made from, as if the bank still held
+// it (StoredImageToRead, CopyStoredImage); another object's conversion of
+// that very source that is made first is written into the image in place
+// (ReplaceSourceImage) and ends the decode. A decode given up before it is
+// done puts the source back.
+struct SharedSource {
+    std::shared_ptr<const uint8_t[]> bytes;
+    uint32_t length = 0;
+    uint64_t hash = 0;
+};
+struct InPlaceImage {
+    bool held = false;
+    uint8_t* place = nullptr;        // where the bank holds the image begun
+    ImageGeneration generation = 0;  // and its generation
+    uint32_t length = 0;
+    uint64_t sourceHash = 0;  // the digest of the source it is decoded from
+};
+// Replaces the source (the bank must hold exactly `source`) with `image`,
+// `length` bytes of which the first `headerLength` are written and the
+// rest are zero (a buffer never written beyond its header is not made
+// resident by the host's copy of it). Not held, with nothing changed, when
+// the bank holds anything else.
+InPlaceImage BeginDecodeInPlace(SampleContext context, SampleHandle handle, const char16_t* name,
+                                const uint8_t* image, uint32_t length, uint32_t headerLength,
+                                SharedSource source);
+enum class InPlaceWrite {
+    kWritten,        // the bytes are in the image
+    kDoneByAnother,  // another object's conversion of the source filled the image
+    kLost,           // the image is no longer the one begun (the game or a conversion to
+                     // another format replaced it)
+};
+// Writes `count` bytes at `offset` into the image begun, under the reading rule.
+InPlaceWrite WriteInPlace(SampleContext context, SampleHandle handle, const InPlaceImage& image,
+                          uint32_t offset, const uint8_t* bytes, uint32_t count);
+// The decode is done and the image's digest is `imageHash`: others read
+// the image from now on, and a suspended decode of the same source takes
+// it as its result.
+void FinishDecodeInPlace(SampleHandle handle, const InPlaceImage& image, uint64_t imageHash);
+// The decode is given up before it is done: the source is stored again
+// when the bank still holds the image begun; nothing is touched otherwise.
+void AbandonDecodeInPlace(SampleContext context, SampleHandle handle, const InPlaceImage& image);
+
+// [bank read held] What the module reads as a sample's stored image: the
+// bank's, or the source of a decode in place under way. `keep` holds that
+// source alive for as long as the view is used.
+struct ImageToRead {
+    const uint8_t* bytes = nullptr;
+    uint32_t length = 0;
+    std::shared_ptr<const uint8_t[]> keep;
+};
+ImageToRead StoredImageToRead(SampleContext context, SampleHandle handle);
+
 // Stops a sample that is not generated (a source found under a generated
 // name).
 void StopSourceSample(SampleContext context, SampleHandle handle);

@@ -46,10 +46,9 @@ bool LocatePcm(const uint8_t* image, uint32_t length, int32_t& offset, int32_t& 
 // The PCM format of a sample's stored image, or false when it has none
 // that can be read.
 bool StoredFormat(SampleContext context, SampleHandle handle, WavFormat& format) {
-    uint32_t length = 0;
-    if (!StoredLength(context, handle, length)) return false;
-    const uint8_t* image = HostGetSampleData(context, handle);
-    return image != nullptr && FindWavFormat(image, length, format);
+    const auto reading = LockBankForReading();
+    const ImageToRead image = StoredImageToRead(context, handle);
+    return image.bytes != nullptr && FindWavFormat(image.bytes, image.length, format);
 }
 
 // The merge copies bytes: intro and loop must hold PCM of one format, or

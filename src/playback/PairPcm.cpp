@@ -11,8 +11,8 @@ PairPcm LocatePairPcm(SampleContext context, SampleHandle intro, SampleHandle lo
                       PairStream* stream, const MergeGeometry& geometry, PairLengths lengths) {
     const bool readLengths = lengths == PairLengths::kRead;
     PairPcm pcm;
-    pcm.introFromBank = stream == nullptr || stream->IntroSettled().held;
-    pcm.loopFromBank = stream == nullptr || stream->LoopSettled().held;
+    pcm.introFromBank = stream == nullptr || stream->IntroInBank().held;
+    pcm.loopFromBank = stream == nullptr || stream->LoopInBank().held;
     if (pcm.introFromBank) {
         pcm.intro = HostGetSampleData(context, intro);
         if (readLengths) pcm.introLength = StoredLengthNow(context, intro);

@@ -70,12 +70,18 @@ int64_t PairStream::Decoded() const {
 }
 
 void PairStream::LetGoOfWaitingLoop() {
-    if (!intro_.decode->Done()) loop_.decode->Suspend();
+    if (intro_.decode->Done() || loop_.decode->Decoded() != 0) return;
+    loop_.decode->Suspend();
+    loopIntoBank_ = true;
 }
 
 void PairStream::DecodeMore(uint32_t bytes) {
     if (!intro_.decode->Done()) {
         intro_.decode->DecodeMore(bytes);
+    } else if (loopIntoBank_) {
+        // Its copy of the source and its decoder are taken up here, with no
+        // lock held; Settle places its image in the bank.
+        loop_.decode->Reopen();
     } else {
         loop_.decode->DecodeMore(bytes);
     }
@@ -83,7 +89,17 @@ void PairStream::DecodeMore(uint32_t bytes) {
 
 bool PairStream::SettleOne(SampleContext context, Source& source) {
     StreamedSource& decode = *source.decode;
-    if (source.settled.held || !decode.Done() || decode.Image() == nullptr) return true;
+    if (source.settled.held) return true;
+    if (decode.InBank().held) {
+        // Decoded in place: what was decoded since goes into the image.
+        if (!decode.Commit()) return false;
+        if (decode.Done()) {
+            source.settled = decode.InBank();
+            decode.DropSource();
+        }
+        return true;
+    }
+    if (!decode.Done() || decode.Image() == nullptr) return true;
     source.settled = SettleSourceImage(context, decode.Handle(), source.name, decode.Image(),
                                        decode.ImageSize(), decode.SourceBytes(),
                                        decode.SourceLength());
@@ -96,7 +112,13 @@ bool PairStream::SettleOne(SampleContext context, Source& source) {
 }
 
 bool PairStream::Settle(SampleContext context) {
-    return !Failed() && SettleOne(context, intro_) && SettleOne(context, loop_);
+    if (Failed() || !SettleOne(context, intro_)) return false;
+    if (loopIntoBank_ && intro_.settled.held) {
+        loopIntoBank_ = false;
+        loop_.decode->PlaceInBank(context, loop_.name);
+        if (Failed()) return false;
+    }
+    return SettleOne(context, loop_);
 }
 
 int64_t HeadBytes(int64_t streamBytes, uint32_t bytesPerSecond, double speed) {

@@ -68,7 +68,10 @@ public:
     // [fill] The loop is decoded after the intro: until then its decoder
     // and its copy of the stored image are let go (only its digest is
     // kept). Done by the fill, once the music plays, so that the first
-    // sound does not wait for it.
+    // sound does not wait for it. A loop let go is then decoded straight
+    // into its stored image (placed by Settle once the intro is stored),
+    // so that its PCM is never held twice while the merged sample and the
+    // intro are held too.
     void LetGoOfWaitingLoop();
 
     // [worker | fill & ring lock] Puts each source decoded whole and not yet put into the bank. False
@@ -83,6 +86,11 @@ public:
     // source; not held while it is not settled.
     const SettledImage& IntroSettled() const { return intro_.settled; }
     const SettledImage& LoopSettled() const { return loop_.settled; }
+    // [fill & ring lock | any & ring lock] Where the bank holds a source's
+    // image to be read, up to what is decoded: settled, or being decoded
+    // in place.
+    SettledImage IntroInBank() const { return InBank(intro_); }
+    SettledImage LoopInBank() const { return InBank(loop_); }
 
 private:
     struct Source {
@@ -91,9 +99,15 @@ private:
         SettledImage settled;
     };
     static bool SettleOne(SampleContext context, Source& source);
+    static SettledImage InBank(const Source& source) {
+        return source.settled.held ? source.settled : source.decode->InBank();
+    }
 
     Source intro_;
     Source loop_;
+    // The loop is to be decoded into its stored image once the intro is
+    // stored; cleared once it is placed, or could not be.
+    bool loopIntoBank_ = false;
 };
 
 // [any] The stream bytes decoded before the merged sample first plays. Enough

@@ -201,13 +201,13 @@ bool Playback::DecodeAndSettle() {
     // Each source decoded whole goes into the bank, and the fill reads it
     // there from now on, as the image that a conversion stored.
     if (!stream->Settle(host_.context)) return false;
-    if (stream->IntroSettled().held) {
-        introImage_ = stream->IntroSettled().place;
-        introGeneration_ = stream->IntroSettled().generation;
+    if (const SettledImage intro = stream->IntroInBank(); intro.held) {
+        introImage_ = intro.place;
+        introGeneration_ = intro.generation;
     }
-    if (stream->LoopSettled().held) {
-        loopImage_ = stream->LoopSettled().place;
-        loopGeneration_ = stream->LoopSettled().generation;
+    if (const SettledImage loop = stream->LoopInBank(); loop.held) {
+        loopImage_ = loop.place;
+        loopGeneration_ = loop.generation;
     }
     if (stream->Settled()) decoding_ = false;
     return true;

@@ -19,12 +19,11 @@ struct StoredWav {
 
 StoredWav ReadStoredWav(SampleContext context, SampleHandle handle) {
     const auto reading = LockBankForReading();
-    SampleInfoRecord info{};
-    if (HostGetSampleInfo(context, handle, &info) == 0) return {};
-    const uint8_t* image = HostGetSampleData(context, handle);
+    const ImageToRead image = StoredImageToRead(context, handle);
+    if (image.bytes == nullptr) return {};
     StoredWav stored;
-    stored.wav = FindWavFormat(image, info.ImageLength(), stored.format);
-    stored.plainPcm16 = stored.wav && HoldsPlainPcm16(image, info.ImageLength(), stored.format);
+    stored.wav = FindWavFormat(image.bytes, image.length, stored.format);
+    stored.plainPcm16 = stored.wav && HoldsPlainPcm16(image.bytes, image.length, stored.format);
     return stored;
 }
 

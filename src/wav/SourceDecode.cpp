@@ -244,7 +244,11 @@ bool SourceDecode::TakeConversion(const StoredImageCopy& converted) {
     return true;
 }
 
-SourceDecode::~SourceDecode() = default;
+SourceDecode::~SourceDecode() {
+    // The bank must not be left with a half-decoded image in place of the
+    // source: the source goes back.
+    if (placed_.held && !Done()) AbandonDecodeInPlace(host_.context, handle_, placed_);
+}
 
 uint32_t SourceDecode::Read(uint8_t* into, uint32_t bytes) {
     uint32_t bytesRead = 0;
@@ -292,7 +296,87 @@ bool SourceDecode::StartImage() {
     return true;
 }
 
+bool SourceDecode::PlaceInBank(SampleContext context, const char16_t* name) {
+    if (placed_.held || Done() || Failed() || !image_ || Decoded() != 0 || !Resume() || !source_) {
+        return placed_.held;
+    }
+    const uint64_t hash =
+        sourceHash_ != 0 ? sourceHash_ : ImageHash(source_.bytes.get(), source_.length);
+    // The decoder reads these very bytes on: they only change hands.
+    sharedLength_ = source_.length;
+    sharedSource_ = std::move(source_.bytes);
+    source_ = {};
+    // The image as it stands (header written, PCM zero and never touched)
+    // is what the bank stores.
+    placed_ = BeginDecodeInPlace(context, handle_, name, image_.get(), ImageSize(),
+                                 kImagePcmOffset, {sharedSource_, sharedLength_, hash});
+    if (!placed_.held) return false;
+    hasher_.Update(image_.get(), kImagePcmOffset);
+    image_.reset();
+    return true;
+}
+
+SettledImage SourceDecode::InBank() const {
+    if (!placed_.held || Failed()) return {};
+    return {true, placed_.place, placed_.generation};
+}
+
+void SourceDecode::DecodeIntoPending(uint32_t bytes) {
+    if (pendingCount_ > 0 || decoderEnded_ || !session_) return;
+    const uint32_t count = std::min(bytes, pcmSize_ - Decoded());
+    if (pending_.size() < count) pending_.resize(count);
+    // A decoder never delivers more than it is asked; one that delivers
+    // nothing has ended, and the rest of the PCM stays zero.
+    pendingCount_ = std::min(count, Read(pending_.data(), count));
+    if (pendingCount_ == 0 || Decoded() + pendingCount_ == pcmSize_) {
+        session_.reset();
+        decoderEnded_ = true;
+    }
+}
+
+void SourceDecode::EndInBank() {
+    session_.reset();
+    pending_ = {};
+    pendingCount_ = 0;
+    done_.store(true, std::memory_order_release);
+}
+
+bool SourceDecode::Commit() {
+    if (!placed_.held || Done() || Failed()) return !Failed();
+    if (pendingCount_ > 0) {
+        const uint32_t decoded = Decoded();
+        switch (WriteInPlace(host_.context, handle_, placed_, kImagePcmOffset + decoded,
+                             pending_.data(), pendingCount_)) {
+            case InPlaceWrite::kWritten:
+                hasher_.Update(pending_.data(), pendingCount_);
+                decoded_.store(decoded + pendingCount_, std::memory_order_release);
+                pendingCount_ = 0;
+                break;
+            case InPlaceWrite::kDoneByAnother:
+                // The image holds the whole conversion, which is this decode's.
+                decoded_.store(pcmSize_, std::memory_order_release);
+                EndInBank();
+                return true;
+            case InPlaceWrite::kLost:
+                session_.reset();
+                failed_.store(true, std::memory_order_release);
+                return false;
+        }
+    }
+    if (decoderEnded_) {
+        // What the decoder did not deliver stays zero, as does the pad byte.
+        hasher_.UpdateZeros(pcmSize_ - Decoded() + (kImageOverhead - kImagePcmOffset));
+        FinishDecodeInPlace(handle_, placed_, hasher_.Final());
+        EndInBank();
+    }
+    return true;
+}
+
 void SourceDecode::DecodeMore(uint32_t bytes) {
+    if (placed_.held) {
+        if (!Done() && !Failed()) DecodeIntoPending(bytes);
+        return;
+    }
     if (Done() || Failed() || !image_ || !Resume()) return;
     const uint32_t decoded = Decoded();
     const uint32_t count = std::min(bytes, pcmSize_ - decoded);

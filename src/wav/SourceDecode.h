@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "bank/SampleBank.h"
+#include "core/ImageHash.h"
 #include "host/HostSnapshot.h"
 #include "wav/StreamedSource.h"
 
@@ -87,10 +89,15 @@ public:
     uint32_t PcmSize() const override { return pcmSize_; }
     // The private copy of the stored image that the decoder reads, as the
     // bank held it when the decode was opened; null once let go.
-    const uint8_t* SourceBytes() const override { return source_.bytes.get(); }
-    uint32_t SourceLength() const override { return source_.length; }
+    const uint8_t* SourceBytes() const override {
+        return source_ ? source_.bytes.get() : sharedSource_.get();
+    }
+    uint32_t SourceLength() const override { return source_ ? source_.length : sharedLength_; }
     // Lets go of that copy, once the bank holds the converted image.
-    void DropSource() override { source_ = {}; }
+    void DropSource() override {
+        source_ = {};
+        sharedSource_.reset();
+    }
 
     // The whole PCM, read until the decoder has delivered all it announced
     // or delivers nothing (the rest stays zero), written as a layout B
@@ -113,6 +120,14 @@ public:
     // taken as the decode's result. Anything else stored there since, or a
     // decoder that then answers another format or size, fails the decode.
     void Suspend() override;
+    void Reopen() override { Resume(); }
+    // In place: the stored image is the decode's, and the source the bank
+    // held is kept until the decode is done (to be put back when it is
+    // given up, and read by others meanwhile). A decode destroyed before it
+    // is done puts the source back.
+    bool PlaceInBank(SampleContext context, const char16_t* name) override;
+    SettledImage InBank() const override;
+    bool Commit() override;
     bool Failed() const override { return failed_.load(std::memory_order_acquire); }
     uint32_t Decoded() const override { return decoded_.load(std::memory_order_acquire); }
     bool Done() const override { return done_.load(std::memory_order_acquire); }
@@ -133,6 +148,8 @@ private:
     SourceDecode() = default;
     bool OpenSession(Opened& opened);
     bool TakeConversion(const StoredImageCopy& converted);
+    void DecodeIntoPending(uint32_t bytes);
+    void EndInBank();
     bool Resume();
     uint32_t Read(uint8_t* into, uint32_t bytes);
 
@@ -149,6 +166,16 @@ private:
     std::atomic<uint32_t> decoded_{0};
     std::atomic<bool> done_{false};
     std::atomic<bool> failed_{false};
+
+    // Decoding in place: the image the bank holds, the chunk decoded and
+    // not yet written into it, and the digest of what is written so far.
+    InPlaceImage placed_;
+    std::shared_ptr<const uint8_t[]> sharedSource_;  // the source, shared with the bank's record
+    uint32_t sharedLength_ = 0;
+    std::vector<uint8_t> pending_;
+    uint32_t pendingCount_ = 0;
+    bool decoderEnded_ = false;
+    ImageHasher hasher_;
 };
 
 }  // namespace tornello

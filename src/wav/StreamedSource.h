@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "bank/SampleBank.h"
 #include "host/HostRuntime.h"
 
 namespace tornello {
@@ -31,6 +32,24 @@ public:
     // its copy of the source), when nothing is decoded yet; the next
     // DecodeMore takes them up again. Nothing for a source that cannot.
     virtual void Suspend() {}
+    // Takes up a suspended decode again (its copy of the source and its
+    // decoder), without decoding anything yet.
+    virtual void Reopen() {}
+
+    // Decoding straight into the bank, so that the PCM is never held
+    // twice: the image (header, PCM zero) is stored in place of the source
+    // now, and each chunk decoded from then on is written into it by
+    // Commit. Only before anything is decoded. False when the source
+    // cannot be (the bank no longer holds the very source, or the decode
+    // cannot): it is then decoded into its own image, as before.
+    virtual bool PlaceInBank(SampleContext /*context*/, const char16_t* /*name*/) { return false; }
+    // Where the bank holds the image placed, read up to Decoded(); not
+    // held when it was not placed, or the decode failed.
+    virtual SettledImage InBank() const { return {}; }
+    // Writes what was decoded since into the image placed; false when that
+    // image is no longer the one placed (the decode then fails).
+    virtual bool Commit() { return !Failed(); }
+
     // The source cannot be decoded as it was first read.
     virtual bool Failed() const = 0;
     // PCM bytes in place in the image; Done() once all of it is.

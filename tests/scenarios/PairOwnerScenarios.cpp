@@ -217,9 +217,12 @@ TEST_P(ReplacedSource, TheGamesSampleStaysItsOwnAndIsNeverHeard) {
 
     const int32_t replaced = c.replaced == Source::kIntro ? intro : loop;
     const uint8_t* storage = host.bank.Data(replaced);
-    const std::vector<uint8_t> gameImage =
-        RewrittenNoiseWav(*host.bank.Length(replaced) - (introImage.size() - DataBytes(introImage)), 99);
-    ASSERT_EQ(gameImage.size(), *host.bank.Length(replaced));
+    // As long as what the bank holds there now (the source, or the image
+    // being decoded into it), to the byte.
+    const size_t length = *host.bank.Length(replaced);
+    std::vector<uint8_t> gameImage = RewrittenNoiseWav(
+        static_cast<uint32_t>(length - (introImage.size() - DataBytes(introImage))) & ~1u, 99);
+    gameImage.resize(length, 0);
     ASSERT_TRUE(host.bank.Delete(replaced));
     const int32_t added = Add(u"sfx", gameImage);
     ASSERT_EQ(added, replaced) << "the bank did not hand the handle out again";
@@ -257,23 +260,26 @@ struct SecondCase {
     Second second;  // what object B does with A's pair
     uint16_t channels;
     uint32_t rate;  // of both sources
+    Source held = Source::kIntro;  // where A's decode is held: its intro, or its loop,
+                                   // which is decoded straight into the bank
 };
 
 void PrintTo(const SecondCase& c, std::ostream* out) { *out << c.name; }
 
 class SecondObject : public PairOwner, public ::testing::WithParamInterface<SecondCase> {};
 
-// Object A plays a pair while the rest of its intro is being decoded; its
-// decode is held there while object B preloads the same two samples, or
-// plays them and its own decode of them is done. A goes on as if nothing
-// happened: it plays the pair to the end without a wrong byte and its
-// status ends at 0; B, when it plays, hears the pair as well. The bytes
-// are those that a preload of copies of the two images stores.
+// Object A plays a pair while the rest of its intro, or its loop, is being
+// decoded; its decode is held there while object B preloads the same two
+// samples, or plays them and its own decode of them is done. A goes on as
+// if nothing happened: it plays the pair to the end without a wrong byte
+// and its status ends at 0; B, when it plays, hears the pair as well. The
+// bytes are those that a preload of copies of the two images stores, and
+// the bank ends with them.
 TEST_P(SecondObject, TheFirstObjectPlaysThePairToTheEnd) {
     const SecondCase& c = GetParam();
     const std::vector<uint8_t> introImage = NoiseImage(c.channels, c.rate, 4.0, 3);
     const std::vector<uint8_t> loopImage = NoiseImage(c.channels, c.rate, 0.5, 4);
-    Gate& gate = HoldDecodeOf(DataBytes(introImage));
+    Gate& gate = HoldDecodeOf(DataBytes(c.held == Source::kIntro ? introImage : loopImage));
 
     // What the pair sounds like once converted, from copies.
     Session::RunObject* reference = session.CreateRunObject(u"reference", false);
@@ -294,6 +300,10 @@ TEST_P(SecondObject, TheFirstObjectPlaysThePairToTheEnd) {
         << "A's decode never came to the held read while its music played";
     const int32_t mergedA = StatusOf(object).mergedSample;
     ASSERT_GT(mergedA, 0);
+    if (c.held == Source::kLoop) {
+        ASSERT_EQ(host.bank.Length(loop), host.bank.Length(loopCopy))
+            << "A's loop is not being decoded into the bank";
+    }
 
     Session::RunObject* b = session.CreateRunObject(u"b", false);
     int32_t mergedB = 0;
@@ -307,6 +317,12 @@ TEST_P(SecondObject, TheFirstObjectPlaysThePairToTheEnd) {
         ASSERT_TRUE(PollUntil([&] { return StatusOf(b).decodingWhilePlaying == 0; },
                               std::chrono::minutes(1)))
             << "B's decode never ended";
+    }
+    if (c.held == Source::kLoop) {
+        // B read the loop as the game stored it, not the part A has
+        // decoded, and its conversion is what A's decode was to make.
+        EXPECT_TRUE(host.bank.Image(loop) == host.bank.Image(loopCopy))
+            << "B left the loop half decoded";
     }
     gate.Open();
     AwaitWorkersOf(object);
@@ -336,6 +352,8 @@ TEST_P(SecondObject, TheFirstObjectPlaysThePairToTheEnd) {
         ExpectHeardIdeal(kChannel + 1, introPcm, loopPcm, introPcm.size() + 2 * loopPcm.size());
         EXPECT_EQ(GeneratingStatus(b), kFillIdle);
     }
+    EXPECT_TRUE(host.bank.Image(intro) == host.bank.Image(introCopy));
+    EXPECT_TRUE(host.bank.Image(loop) == host.bank.Image(loopCopy));
     session.DestroyRunObject(b, 0);
 }
 
@@ -344,8 +362,43 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SecondCase{"PreloadMono44", Second::kPreload, 1, 44100},
                       SecondCase{"PlayMono44", Second::kPlay, 1, 44100},
                       SecondCase{"PreloadStereo48", Second::kPreload, 2, 48000},
-                      SecondCase{"PlayStereo48", Second::kPlay, 2, 48000}),
+                      SecondCase{"PlayStereo48", Second::kPlay, 2, 48000},
+                      SecondCase{"PreloadWhileTheLoopDecodes", Second::kPreload, 1, 44100,
+                                 Source::kLoop},
+                      SecondCase{"PlayWhileTheLoopDecodes", Second::kPlay, 2, 48000,
+                                 Source::kLoop}),
     RowName<SecondCase>);
+
+// Object A's music is stopped, its object destroyed, while its loop is
+// being decoded straight into the bank: the bank holds the loop as the
+// game stored it again, byte for byte and under its name, and the pair
+// played afresh is heard whole.
+TEST_F(PairOwner, ALoopDecodeGivenUpPutsTheSourceBack) {
+    const std::vector<uint8_t> introImage = NoiseImage(1, 44100, 2.0, 5);
+    const std::vector<uint8_t> loopImage = NoiseImage(1, 44100, 0.5, 6);
+    Gate& gate = HoldDecodeOf(DataBytes(loopImage));
+    const int32_t intro = Add(u"intro", introImage);
+    const int32_t loop = Add(u"loop", loopImage);
+    Play(object, intro, loop, kChannel);
+    ASSERT_TRUE(gate.WaitFor("worker held", std::chrono::minutes(1)))
+        << "the loop's decode never came to the held read";
+    ASSERT_NE(host.bank.Length(loop), loopImage.size()) << "the loop is not decoded in the bank";
+
+    session.DestroyRunObject(object, 0);
+    gate.Open();
+    ASSERT_TRUE(PollUntil([&] { return host.bank.Image(loop) == loopImage; },
+                          std::chrono::minutes(1)))
+        << "the bank does not hold the loop's source again";
+    EXPECT_EQ(host.bank.Name(loop), std::u16string(u"loop"));
+
+    object = session.CreateRunObject(u"music", false);
+    Play(object, intro, loop, kChannel + 1);
+    AwaitWorkersOf(object);
+    const Rendered rendered = Render(object, StreamMs(DataBytes(introImage), DataBytes(loopImage), 2));
+    ExpectHeardIdeal(kChannel + 1, PcmOfPcmWav(introImage), PcmOfPcmWav(loopImage),
+                     DataBytes(introImage) + 2 * DataBytes(loopImage));
+    EXPECT_EQ(rendered.statuses.back(), kFillIdle) << testing::PrintToString(rendered.statuses);
+}
 
 // --- 3. A late frame after a global object was parked ----------------------
 
