@@ -79,8 +79,27 @@ uint8_t* OggSplitStream::Next(size_t& contiguous) {
         contiguous = introBytes_ - filled_;
         return intro_.data() + kWavHeaderSizeA + filled_;
     }
+    if (handOut_) {
+        contiguous = std::min(Room(), pending_.size() - pendingCount_);
+        return contiguous == 0 ? nullptr : pending_.data() + pendingCount_;
+    }
     contiguous = Room();
     return contiguous == 0 ? nullptr : loop_.data() + kWavHeaderSizeA + (filled_ - introBytes_);
+}
+
+void OggSplitStream::Advance(size_t count) {
+    if (handOut_ && filled_ >= introBytes_) pendingCount_ += count;
+    filled_ += count;
+}
+
+void OggSplitStream::HandOutLoop() {
+    if (handOut_ || loop_.empty()) return;
+    const size_t decoded = filled_ > introBytes_ ? filled_ - introBytes_ : 0;
+    pending_.assign(loop_.begin() + kWavHeaderSizeA,
+                    loop_.begin() + static_cast<std::ptrdiff_t>(kWavHeaderSizeA + decoded));
+    pendingCount_ = decoded;
+    handOut_ = true;
+    loop_ = WavImage{};
 }
 
 size_t OggSplitStream::Put(const uint8_t* bytes, size_t count) {
@@ -91,7 +110,7 @@ size_t OggSplitStream::Put(const uint8_t* bytes, size_t count) {
         uint8_t* at = Next(contiguous);
         const size_t part = std::min(contiguous, total - done);
         std::memcpy(at, bytes + done, part);
-        filled_ += part;
+        Advance(part);
         done += part;
     }
     return total;
@@ -107,6 +126,12 @@ OggSplitStream::State OggSplitStream::FallBack() {
 
 OggSplitStream::State OggSplitStream::Decode(size_t bytes) {
     if (state_ != State::kDecoding) return state_;
+    if (handOut_) {
+        // Room for all asked and one read more, so that no read is cut.
+        if (pendingCount_ > 0) return state_;
+        const size_t room = std::min(bytes, Room()) + kOggReadLength;
+        if (pending_.size() < room) pending_.resize(room);
+    }
     const size_t until = filled_ + std::min(bytes, Room());
     uint8_t buffer[kOggReadLength];
     bool ended = false;
@@ -119,7 +144,7 @@ OggSplitStream::State OggSplitStream::Decode(size_t bytes) {
                 ended = true;
                 break;
             }
-            filled_ += static_cast<size_t>(n) & ~size_t{1};
+            Advance(static_cast<size_t>(n) & ~size_t{1});
             continue;
         }
         // Near the end of an image: through the buffer, so that the read

@@ -65,6 +65,15 @@ public:
     // Lets go of an image that the caller no longer reads.
     void ReleaseIntro() { intro_ = WavImage{}; }
     void ReleaseLoop() { loop_ = WavImage{}; }
+    // From now on the loop's bytes are handed out rather than written into
+    // its image, which is let go (the caller writes them where the loop is
+    // kept): each Decode leaves them in Pending(), and decodes nothing more
+    // until the caller has taken them (TakePending). The loop bytes already
+    // decoded are the first handed out.
+    void HandOutLoop();
+    const uint8_t* Pending() const { return pending_.data(); }
+    size_t PendingCount() const { return pendingCount_; }
+    void TakePending() { pendingCount_ = 0; }
     // The result, once the decode is not kDecoding: the sized images, or
     // the growing path's.
     LoopSplitImages TakeImages();
@@ -77,6 +86,8 @@ private:
     uint8_t* Next(size_t& contiguous);
     // Copies up to the room left of `bytes`; returns how many.
     size_t Put(const uint8_t* bytes, size_t count);
+    // `count` more stream bytes are in place where Next pointed.
+    void Advance(size_t count);
     size_t Room() const { return introBytes_ + loopBytes_ - filled_; }
     // The sized images do not hold the split: the growing path splits the
     // image anew, and its result stands.
@@ -95,6 +106,9 @@ private:
     WavImage loop_;
     size_t filled_ = 0;
     State state_ = State::kDecoding;
+    bool handOut_ = false;
+    std::vector<uint8_t> pending_;
+    size_t pendingCount_ = 0;
     std::optional<SplitOutcome> grown_;
 };
 

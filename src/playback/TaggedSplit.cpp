@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/ImageHash.h"
 #include "playback/GeneratedName.h"
 #include "wav/SourceDecode.h"
 
@@ -31,9 +32,19 @@ public:
     }
     void DropSource() override { sourceDropped_ = true; }
 
+    ~Half() override {
+        // A loop given up half decoded in the bank: the placeholder goes back.
+        if (placed_.held && !finished_) {
+            AbandonDecodeInPlace(split_->host_.context, Handle(), placed_);
+        }
+    }
+
     void DecodeMore(uint32_t bytes) override { split_->Decode(bytes); }
-    bool Failed() const override { return split_->state_.load() == State::kFellBack; }
+    bool Failed() const override {
+        return split_->state_.load() == State::kFellBack || lost_.load(std::memory_order_acquire);
+    }
     uint32_t Decoded() const override {
+        if (placed_.held) return committed_.load(std::memory_order_acquire);
         const size_t filled = split_->filled_.load(std::memory_order_acquire);
         const size_t intro = split_->stream_->IntroBytes();
         const size_t mine = part_ == Part::kIntro ? std::min(filled, intro)
@@ -41,9 +52,67 @@ public:
         return static_cast<uint32_t>(mine);
     }
     bool Done() const override {
+        if (placed_.held) return finished_.load(std::memory_order_acquire);
         const State state = split_->state_.load(std::memory_order_acquire);
         if (part_ == Part::kLoop) return state == State::kDone;
         return state != State::kFellBack && Decoded() == PcmSize();
+    }
+
+    // The loop only, and only before more than a read or two of it is
+    // decoded: its image is stored over the placeholder now, and the rest
+    // of the decode is written into it there.
+    bool PlaceInBank(SampleContext context, const char16_t* name) override {
+        OggSplitStream& stream = *split_->stream_;
+        if (part_ != Part::kLoop || placed_.held || Failed() || Done() ||
+            split_->state_.load() != State::kDecoding || stream.LoopImage() == nullptr ||
+            Decoded() > kMostDecodedBeforePlacing) {
+            return placed_.held;
+        }
+        const WavImage& placeholder = split_->placeholder_;
+        std::shared_ptr<uint8_t[]> source(new uint8_t[placeholder.size()]);
+        std::memcpy(source.get(), placeholder.data(), placeholder.size());
+        // The loop's image as it stands: its header written, its samples
+        // not yet (what was decoded of them is handed out below).
+        placed_ = BeginDecodeInPlace(context, Handle(), name, stream.LoopImage(), ImageSize(),
+                                     kWavHeaderSizeA,
+                                     {std::move(source), static_cast<uint32_t>(placeholder.size()),
+                                      ImageHash(placeholder.data(), placeholder.size())});
+        if (!placed_.held) return false;
+        hasher_.Update(stream.LoopImage(), kWavHeaderSizeA);
+        stream.HandOutLoop();
+        return true;
+    }
+    SettledImage InBank() const override {
+        if (!placed_.held || Failed()) return {};
+        return {true, placed_.place, placed_.generation};
+    }
+    bool Commit() override {
+        if (!placed_.held || Done() || Failed()) return !Failed();
+        OggSplitStream& stream = *split_->stream_;
+        if (const size_t count = stream.PendingCount(); count > 0) {
+            const uint32_t committed = Decoded();
+            switch (WriteInPlace(split_->host_.context, Handle(), placed_,
+                                 kWavHeaderSizeA + committed, stream.Pending(),
+                                 static_cast<uint32_t>(count))) {
+                case InPlaceWrite::kWritten:
+                    hasher_.Update(stream.Pending(), count);
+                    committed_.store(committed + static_cast<uint32_t>(count),
+                                     std::memory_order_release);
+                    stream.TakePending();
+                    break;
+                case InPlaceWrite::kDoneByAnother:
+                case InPlaceWrite::kLost:
+                    // Nothing but this split writes a split's sample: its
+                    // image was replaced or deleted.
+                    lost_.store(true, std::memory_order_release);
+                    return false;
+            }
+        }
+        if (split_->state_.load() == State::kDone && Decoded() == PcmSize()) {
+            FinishDecodeInPlace(Handle(), placed_, hasher_.Final());
+            finished_.store(true, std::memory_order_release);
+        }
+        return true;
     }
 
     const uint8_t* Image() const override {
@@ -64,10 +133,20 @@ public:
 private:
     using State = OggSplitStream::State;
     Stored& Own() const { return part_ == Part::kIntro ? split_->intro_ : split_->loop_; }
+    // The loop bytes that may be decoded into its own image before it is
+    // placed: the read that ends the intro may run on into the loop.
+    static constexpr uint32_t kMostDecodedBeforePlacing = 1 << 16;
 
     std::shared_ptr<TaggedSplit> split_;
     Part part_;
     bool sourceDropped_ = false;
+    // Decoding in place (the loop): the image the bank holds, the bytes
+    // written into it, and their digest.
+    InPlaceImage placed_;
+    std::atomic<uint32_t> committed_{0};
+    std::atomic<bool> finished_{false};
+    std::atomic<bool> lost_{false};
+    ImageHasher hasher_;
 };
 
 std::shared_ptr<TaggedSplit> TaggedSplit::Open(const HostSnapshot& host, SampleHandle source) {

@@ -12,10 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ogg/OggLoopSplit.h"
+#include "ogg/OggSplitStream.h"
 #include "tests/unit/OggTestFixtures.h"
 
 namespace tornello {
@@ -207,6 +209,44 @@ TEST(SplitOggPaths, NothingToOpenFailsBothWays) {
     EXPECT_EQ(SplitOggSized(nullptr, 100).path, SplitPath::kFailed);
     EXPECT_EQ(SplitOggGrowing(nullptr, 100).path, SplitPath::kFailed);
     EXPECT_EQ(ExpectSameImages(riff), SplitPath::kFailed);
+}
+
+// The loop handed out instead of written into its image (the stream
+// switched over once the intro is decoded, with the read that ended the
+// intro run on into the loop) gives the very bytes of the loop's image, in
+// order, for a loop that ends with the sound and one that ends before it.
+TEST(SplitOggPaths, AHandedOutLoopGivesTheLoopsBytes) {
+    for (const std::vector<std::string>& comments :
+         {std::vector<std::string>{"LOOPSTART=1234"},
+          std::vector<std::string>{"LOOPSTART=3000", "LOOPLENGTH=9000"}}) {
+        SCOPED_TRACE(comments.back());
+        const std::vector<uint8_t> ogg = EncodeTaggedOgg(2, 8000, Ramp(2, 14000), comments);
+        const SplitOutcome whole = SplitOggGrowing(ogg.data(), static_cast<uint32_t>(ogg.size()));
+        ASSERT_GT(whole.images.loop.size(), kWavHeaderSizeA);
+        std::unique_ptr<OggSplitStream> stream =
+            OggSplitStream::Open(ogg.data(), static_cast<uint32_t>(ogg.size()));
+        ASSERT_NE(stream, nullptr);
+        while (stream->Filled() < stream->IntroBytes()) {
+            ASSERT_EQ(stream->Decode(1), OggSplitStream::State::kDecoding);
+        }
+        EXPECT_GT(stream->Filled(), stream->IntroBytes()) << "no read ran on into the loop";
+        stream->HandOutLoop();
+        std::vector<uint8_t> loop;
+        for (;;) {
+            const OggSplitStream::State state = stream->Decode(5000);
+            loop.insert(loop.end(), stream->Pending(), stream->Pending() + stream->PendingCount());
+            stream->TakePending();
+            if (state != OggSplitStream::State::kDecoding) {
+                EXPECT_EQ(state, OggSplitStream::State::kDone);
+                break;
+            }
+        }
+        EXPECT_TRUE(std::equal(loop.begin(), loop.end(),
+                               whole.images.loop.begin() + kWavHeaderSizeA,
+                               whole.images.loop.end()))
+            << loop.size() << " bytes handed out, " << whole.images.loop.size() - kWavHeaderSizeA
+            << " in the loop";
+    }
 }
 
 }  // namespace
