@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "bank/SampleBank.h"
+#include "platform/ModuleThread.h"
 #include "playback/GeneratedName.h"
 #include "playback/PairPcm.h"
 #include "playback/PairStream.h"
@@ -183,6 +184,33 @@ bool LocateAndPrime(const RunState& state, const HostSnapshot& host, Playback& p
                                                        : geometry.mergedDataSize);
 }
 
+// Puts the merged sample into the bank from the loop's decode image, whose
+// pages were never written (only its header): each page that the host's
+// copy reads first costs a fault, the system's mapping of it. A second
+// thread reads one byte of every page ahead of the copy, so that those
+// faults are taken beside the copy rather than in it; the copy then costs
+// about what a copy of written memory does. On this thread alone when no
+// second thread can be had.
+bool StoreMergedImageReadAhead(SampleContext context, RunState& state, Playback* previous,
+                               Playback& playback, const char16_t* name, const uint8_t* loopImage,
+                               uint32_t loopLength) {
+    constexpr uint32_t kPage = 4096;
+    std::unique_ptr<ModuleThread> ahead;
+    if (loopImage != nullptr) {
+        ahead = ModuleThread::Start([loopImage, loopLength] {
+            uint32_t sum = 0;
+            for (uint32_t at = 0; at < loopLength; at += kPage) {
+                sum += *static_cast<const volatile uint8_t*>(loopImage + at);
+            }
+            (void)sum;
+        });
+    }
+    const bool stored =
+        StoreMergedImage(context, state, previous, playback, name, loopImage, loopLength);
+    if (ahead) ahead->Join();
+    return stored;
+}
+
 // The rest of a merge whose pair plays while it is decoded: the merged
 // sample is made from the loop's decode and primed with the head, and the
 // playback's fill decodes the rest ahead of the player.
@@ -194,8 +222,8 @@ bool BuildStreamingMerge(RunState& state, const HostSnapshot& host, Playback* pr
     // A short pair is decoded whole by now: its images go into the bank
     // before it plays, as they would have.
     if (!stream->Settle(host.context)) return false;
-    if (!StoreMergedImage(host.context, state, previous, playback, mergedName,
-                          stream->Loop().Image(), stream->Loop().ImageSize())) {
+    if (!StoreMergedImageReadAhead(host.context, state, previous, playback, mergedName,
+                                   stream->Loop().Image(), stream->Loop().ImageSize())) {
         return false;
     }
     // A pair stored whole already is read from the bank, as one decoded
