@@ -319,15 +319,39 @@ void AbandonDecodeInPlace(SampleContext context, SampleHandle handle, const InPl
 }
 
 
+namespace {
+
+// With a rule held: whether the bank still holds the source under `handle`,
+// byte for byte while its bytes are at hand, else by its digest.
+bool StoresSource(SampleContext context, SampleHandle handle, const SourceIdentity& source) {
+    if (source.bytes != nullptr) return StoresBytes(context, handle, source.bytes, source.length);
+    uint32_t stored = 0;
+    if (source.hash == 0 || !StoredLength(context, handle, stored) || stored != source.length) {
+        return false;
+    }
+    const uint8_t* image = HostGetSampleData(context, handle);
+    return image != nullptr && ImageHash(image, stored) == source.hash;
+}
+
+}  // namespace
+
 SourceReplace ReplaceSourceImage(SampleContext context, SampleHandle handle, const char16_t* name,
                                  const void* image, uint32_t length, const uint8_t* source,
                                  uint32_t sourceLength) {
+    SourceIdentity identity;
+    if (source != nullptr) identity = {ImageHash(source, sourceLength), sourceLength, source};
+    return ReplaceSourceImage(context, handle, name, image, length, identity);
+}
+
+SourceReplace ReplaceSourceImage(SampleContext context, SampleHandle handle, const char16_t* name,
+                                 const void* image, uint32_t length, const SourceIdentity& source) {
     // The digests that record the conversion are taken from the module's
     // own buffers before the exclusive rule, which holds every fill's
     // copies back while it is held.
+    const bool known = source.bytes != nullptr || source.hash != 0;
     Conversion conversion;
-    if (source != nullptr) {
-        conversion.from = ImageHash(source, sourceLength);
+    if (known) {
+        conversion.from = source.hash;
         conversion.to = ImageHash(static_cast<const uint8_t*>(image), length);
     }
     const std::unique_lock writing(BankRule());
@@ -337,7 +361,7 @@ SourceReplace ReplaceSourceImage(SampleContext context, SampleHandle handle, con
     // is written into the image in place, where fills already read it.
     InPlace inPlace;
     bool decodingInPlace = false;
-    if (source != nullptr) {
+    if (known) {
         if (std::optional<InPlace> found = InPlaceUnderWay(context, handle);
             found && found->source.hash == conversion.from) {
             inPlace = std::move(*found);
@@ -357,8 +381,7 @@ SourceReplace ReplaceSourceImage(SampleContext context, SampleHandle handle, con
     // in place, in another format). A sample the game put in its place,
     // even under the same handle and at the same address, is not replaced
     // or renamed.
-    if (!decodingInPlace &&
-        (source == nullptr || !StoresBytes(context, handle, source, sourceLength))) {
+    if (!decodingInPlace && (!known || !StoresSource(context, handle, source))) {
         return SourceReplace::kChanged;
     }
     HostReplaceSample(context, handle, name, image, length);
@@ -390,10 +413,8 @@ SourceCopy CopySourceAgain(SampleContext context, SampleHandle handle, uint64_t 
 }
 
 SettledImage SettleSourceImage(SampleContext context, SampleHandle handle, const char16_t* name,
-                               const void* image, uint32_t length, const uint8_t* source,
-                               uint32_t sourceLength) {
-    const SourceReplace replaced =
-        ReplaceSourceImage(context, handle, name, image, length, source, sourceLength);
+                               const void* image, uint32_t length, const SourceIdentity& source) {
+    const SourceReplace replaced = ReplaceSourceImage(context, handle, name, image, length, source);
     if (replaced == SourceReplace::kChanged) return {};
     const auto reading = LockBankForReading();
     return {true, HostGetSampleData(context, handle), BankGeneration(handle)};

@@ -76,6 +76,15 @@ struct SourceCopy {
 };
 SourceCopy CopySourceAgain(SampleContext context, SampleHandle handle, uint64_t sourceHash);
 
+// The source a converted image was made from, as the module read it: its
+// digest and length, and its bytes while the module still holds them. A
+// stored image is then compared with it byte for byte, else by digest.
+struct SourceIdentity {
+    uint64_t hash = 0;
+    uint32_t length = 0;
+    const uint8_t* bytes = nullptr;
+};
+
 // A converted image that was made from a private copy of a source's image
 // (a decode that ran while the source played), put into the bank.
 struct SettledImage {
@@ -92,8 +101,7 @@ struct SettledImage {
 // source and added a sample of its own, which the host may have given the
 // same handle and place) is left alone, and the result is not held.
 SettledImage SettleSourceImage(SampleContext context, SampleHandle handle, const char16_t* name,
-                               const void* image, uint32_t length, const uint8_t* source,
-                               uint32_t sourceLength);
+                               const void* image, uint32_t length, const SourceIdentity& source);
 
 // The same for a conversion made whole: what happened to the bank's image.
 enum class SourceReplace {
@@ -104,6 +112,8 @@ enum class SourceReplace {
 SourceReplace ReplaceSourceImage(SampleContext context, SampleHandle handle, const char16_t* name,
                                  const void* image, uint32_t length, const uint8_t* source,
                                  uint32_t sourceLength);
+SourceReplace ReplaceSourceImage(SampleContext context, SampleHandle handle, const char16_t* name,
+                                 const void* image, uint32_t length, const SourceIdentity& source);
 
 // A source decoded straight into its stored image, so that no second copy
 // of its PCM is ever held: the bank holds its converted image (header

@@ -101,8 +101,7 @@ bool PairStream::SettleOne(SampleContext context, Source& source) {
     }
     if (!decode.Done() || decode.Image() == nullptr) return true;
     source.settled = SettleSourceImage(context, decode.Handle(), source.name, decode.Image(),
-                                       decode.ImageSize(), decode.SourceBytes(),
-                                       decode.SourceLength());
+                                       decode.ImageSize(), decode.Source());
     // The bank holds the image now, and the fill reads it there.
     if (source.settled.held) {
         decode.DropSource();

@@ -24,11 +24,11 @@ public:
     }
     // The placeholder: what the bank holds under the handle until the
     // image is stored there.
-    const uint8_t* SourceBytes() const override {
-        return sourceDropped_ ? nullptr : split_->placeholder_.data();
-    }
-    uint32_t SourceLength() const override {
-        return sourceDropped_ ? 0 : static_cast<uint32_t>(split_->placeholder_.size());
+    SourceIdentity Source() const override {
+        if (sourceDropped_) return {};
+        const WavImage& placeholder = split_->placeholder_;
+        return {ImageHash(placeholder.data(), placeholder.size()),
+                static_cast<uint32_t>(placeholder.size()), placeholder.data()};
     }
     void DropSource() override { sourceDropped_ = true; }
 

@@ -200,10 +200,18 @@ bool SourceDecode::OpenSession(Opened& opened) {
     return true;
 }
 
+SourceIdentity SourceDecode::Source() const {
+    if (source_) return {ImageHash(source_.bytes.get(), source_.length), source_.length,
+                         source_.bytes.get()};
+    if (sharedSource_) return {sourceHash_, sharedLength_, sharedSource_.get()};
+    return {sourceHash_, sourceLength_, nullptr};
+}
+
 void SourceDecode::Suspend() {
     if (Decoded() != 0 || !source_) return;
     session_.reset();
     sourceHash_ = ImageHash(source_.bytes.get(), source_.length);
+    sourceLength_ = source_.length;
     source_ = {};
 }
 
@@ -302,6 +310,7 @@ bool SourceDecode::PlaceInBank(SampleContext context, const char16_t* name) {
     }
     const uint64_t hash =
         sourceHash_ != 0 ? sourceHash_ : ImageHash(source_.bytes.get(), source_.length);
+    sourceHash_ = hash;
     // The decoder reads these very bytes on: they only change hands.
     sharedLength_ = source_.length;
     sharedSource_ = std::move(source_.bytes);
@@ -386,6 +395,12 @@ void SourceDecode::DecodeMore(uint32_t bytes) {
     decoded_.store(decoded + got, std::memory_order_release);
     if (got == 0 || decoded + got == pcmSize_) {
         session_.reset();
+        // Nothing reads the copy any more: its digest stands for it.
+        if (source_) {
+            sourceHash_ = ImageHash(source_.bytes.get(), source_.length);
+            sourceLength_ = source_.length;
+            source_ = {};
+        }
         done_.store(true, std::memory_order_release);
     }
 }

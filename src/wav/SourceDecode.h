@@ -89,10 +89,14 @@ public:
     uint32_t PcmSize() const override { return pcmSize_; }
     // The private copy of the stored image that the decoder reads, as the
     // bank held it when the decode was opened; null once let go.
-    const uint8_t* SourceBytes() const override {
-        return source_ ? source_.bytes.get() : sharedSource_.get();
-    }
-    uint32_t SourceLength() const override { return source_ ? source_.length : sharedLength_; }
+    const uint8_t* SourceBytes() const { return source_.bytes.get(); }
+    uint32_t SourceLength() const { return source_.length; }
+    // What the bank must hold for the decode's image to be stored there:
+    // the image first read, byte for byte while the copy is held. A decode
+    // made chunk by chunk lets go of its copy once it is done, so that the
+    // copy and the decoded image are not held beside the bank's new copy
+    // of it; only the digest is kept then.
+    SourceIdentity Source() const override;
     // Lets go of that copy, once the bank holds the converted image.
     void DropSource() override {
         source_ = {};
@@ -157,7 +161,8 @@ private:
     SampleHandle handle_ = 0;
     std::optional<PcmShape> wavShape_;
     StoredImageCopy source_;  // what the decoder reads, until the bank holds its result
-    uint64_t sourceHash_ = 0;  // the digest of the image first read, once suspended
+    uint64_t sourceHash_ = 0;  // the digest of the image first read, once its copy is let go
+    uint32_t sourceLength_ = 0;  // and its length
     std::unique_ptr<Session> session_;
     HostFormatRecord format_{};
     bool converting_ = false;

@@ -21,9 +21,9 @@ public:
     virtual uint32_t PcmSize() const = 0;
 
     // What the bank must still hold under the handle for the image to be
-    // stored there (the bytes the decode was made from); null once let go.
-    virtual const uint8_t* SourceBytes() const = 0;
-    virtual uint32_t SourceLength() const = 0;
+    // stored there (the image the decode was made from).
+    virtual SourceIdentity Source() const = 0;
+    // Lets go of what is kept of it, once the image is stored.
     virtual void DropSource() = 0;
 
     // Decodes up to `bytes` more of the PCM.
