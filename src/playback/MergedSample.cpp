@@ -135,22 +135,30 @@ bool StoreMergedImage(SampleContext context, RunState& state, Playback* previous
     return merged > 0;
 }
 
-// Decodes the head of the stream: a first chunk that measures the
-// decoder's pace, then as much as HeadBytes asks for at that pace.
-void DecodeHead(PairStream& stream, const RunState& state) {
+// Decodes the stream on until `bytes` of it are decoded, in chunks of
+// `chunk` bytes that never go past `bytes`.
+void DecodeUpTo(PairStream& stream, const RunState& state, int64_t bytes, uint32_t chunk) {
+    while (stream.Decoded() < bytes && !stream.Done() && !stream.Failed() && !state.Cancelled()) {
+        stream.DecodeMore(static_cast<uint32_t>(std::min<int64_t>(chunk, bytes - stream.Decoded())));
+    }
+}
+
+// Decodes the head of the stream, no further than `limit` bytes of it: a
+// first chunk that measures the decoder's pace, then as much as HeadBytes
+// asks for at that pace. Returns the head's length in bytes.
+int64_t DecodeHead(PairStream& stream, const RunState& state, int64_t limit) {
     const HostFormatRecord& format = stream.Format();
     const int64_t total = stream.IntroSize() + stream.LoopSize();
     const uint32_t rate = format.byteRate == 0 ? 88200 : format.byteRate;
     const uint32_t chunk = std::max<uint32_t>(1, format.blockAlign) * 4096;
     const auto start = Clock::now();
-    stream.DecodeMore(chunk);
+    stream.DecodeMore(static_cast<uint32_t>(std::clamp<int64_t>(limit, 0, chunk)));
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const double music = static_cast<double>(stream.Decoded()) / rate;
     const double speed = seconds > 0 ? music / seconds : 1e9;
     const int64_t head = HeadBytes(total, rate, speed);
-    while (stream.Decoded() < head && !stream.Done() && !stream.Failed() && !state.Cancelled()) {
-        stream.DecodeMore(chunk);
-    }
+    DecodeUpTo(stream, state, std::min(head, limit), chunk);
+    return head;
 }
 
 // The head of the ring, in bytes: what a start about to play or a restart
@@ -184,46 +192,62 @@ bool LocateAndPrime(const RunState& state, const HostSnapshot& host, Playback& p
                                                        : geometry.mergedDataSize);
 }
 
-// Puts the merged sample into the bank from the loop's decode image, whose
-// pages were never written (only its header): each page that the host's
-// copy reads first costs a fault, the system's mapping of it. A second
-// thread reads one byte of every page ahead of the copy, so that those
-// faults are taken beside the copy rather than in it; the copy then costs
-// about what a copy of written memory does. On this thread alone when no
-// second thread can be had.
-bool StoreMergedImageReadAhead(SampleContext context, RunState& state, Playback* previous,
-                               Playback& playback, const char16_t* name, const uint8_t* loopImage,
-                               uint32_t loopLength) {
+// Reads one byte of every page of `image`, so that the system maps the
+// pages of an image never written before another thread's copy reaches
+// them.
+void ReadPagesAhead(const uint8_t* image, uint32_t length) {
     constexpr uint32_t kPage = 4096;
-    std::unique_ptr<ModuleThread> ahead;
-    if (loopImage != nullptr) {
-        ahead = ModuleThread::Start([loopImage, loopLength] {
-            uint32_t sum = 0;
-            for (uint32_t at = 0; at < loopLength; at += kPage) {
-                sum += *static_cast<const volatile uint8_t*>(loopImage + at);
-            }
-            (void)sum;
-        });
+    uint32_t sum = 0;
+    for (uint32_t at = 0; at < length; at += kPage) {
+        sum += *static_cast<const volatile uint8_t*>(image + at);
     }
-    const bool stored =
-        StoreMergedImage(context, state, previous, playback, name, loopImage, loopLength);
-    if (ahead) ahead->Join();
-    return stored;
+    (void)sum;
 }
+
+// How far before the intro's end the head decoded beside the host's copy
+// stops: a tagged split's read that ends the intro runs on into the loop's
+// image, which the copy reads.
+constexpr int64_t kBesideMargin = 1 << 16;
 
 // The rest of a merge whose pair plays while it is decoded: the merged
 // sample is made from the loop's decode and primed with the head, and the
 // playback's fill decodes the rest ahead of the player.
+//
+// The host's copy of the merged sample (as long as the loop) is most of
+// what the first sound waits for, and it reads the loop's decode image,
+// whose pages were never written: each page it reads first costs a fault.
+// Beside the copy, a second thread reads a byte of every page ahead of it,
+// so that the copy costs about what a copy of written memory does, and
+// then decodes the intro's head, which the copy does not read. What the
+// head needs beyond that (a short intro) is decoded once the copy is
+// made. On this thread alone when no second thread can be had.
 bool BuildStreamingMerge(RunState& state, const HostSnapshot& host, Playback* previous,
                          Playback& playback, std::shared_ptr<PairStream> stream,
                          const char16_t* mergedName) {
-    DecodeHead(*stream, state);
-    if (state.Cancelled()) return false;
+    const uint8_t* loopImage = stream->Loop().Image();
+    const uint32_t loopLength = stream->Loop().ImageSize();
+    const HostFormatRecord& format = stream->Format();
+    const uint32_t chunk = std::max<uint32_t>(1, format.blockAlign) * 4096;
+    // The head beside the copy only when the intro leaves room for a first
+    // chunk that measures the decoder's pace.
+    const int64_t besideLimit = stream->IntroSize() - kBesideMargin;
+    const bool headBeside = besideLimit >= chunk;
+    int64_t head = -1;
+    std::unique_ptr<ModuleThread> beside = ModuleThread::Start([&] {
+        if (loopImage != nullptr) ReadPagesAhead(loopImage, loopLength);
+        if (headBeside) head = DecodeHead(*stream, state, besideLimit);
+    });
+    if (!beside) head = DecodeHead(*stream, state, INT64_MAX);
+    const bool stored =
+        StoreMergedImage(host.context, state, previous, playback, mergedName, loopImage, loopLength);
+    if (beside) beside->Join();
+    if (!stored) return false;
+    if (head < 0) head = DecodeHead(*stream, state, INT64_MAX);
+    DecodeUpTo(*stream, state, head, chunk);
     // A short pair is decoded whole by now: its images go into the bank
     // before it plays, as they would have.
-    if (!stream->Settle(host.context)) return false;
-    if (!StoreMergedImageReadAhead(host.context, state, previous, playback, mergedName,
-                                   stream->Loop().Image(), stream->Loop().ImageSize())) {
+    if (state.Cancelled() || !stream->Settle(host.context)) {
+        playback.Drop();
         return false;
     }
     // A pair stored whole already is read from the bank, as one decoded
