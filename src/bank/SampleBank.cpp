@@ -4,7 +4,7 @@
 
 #include <cstring>
 #include <map>
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,7 +39,7 @@ struct Registry {
     std::map<SampleHandle, Generated> generated;
     std::map<SampleHandle, ImageGeneration> generations;
     std::map<SampleHandle, Conversion> conversions;
-    std::map<SampleHandle, InPlace> inPlace;
+    std::map<SampleHandle, std::shared_ptr<const InPlace>> inPlace;
 };
 
 // Never destroyed: the module may be unloaded by the last of its own
@@ -189,14 +189,14 @@ bool StoresBytes(SampleContext context, SampleHandle handle, const void* bytes, 
 
 // With a rule held: the decode in place under way in `handle`'s stored
 // image, when the bank still holds the image it began (its generation,
-// place and length).
-std::optional<InPlace> InPlaceUnderWay(SampleContext context, SampleHandle handle) {
-    std::optional<InPlace> entry;
+// place and length); null otherwise. Looked at for every chunk written.
+std::shared_ptr<const InPlace> InPlaceUnderWay(SampleContext context, SampleHandle handle) {
+    std::shared_ptr<const InPlace> entry;
     {
         Registry& registry = TheRegistry();
         std::lock_guard lock(registry.mutex);
         const auto found = registry.inPlace.find(handle);
-        if (found == registry.inPlace.end()) return std::nullopt;
+        if (found == registry.inPlace.end()) return nullptr;
         entry = found->second;
     }
     // The game may delete the sample and add one of its own of the same
@@ -209,21 +209,21 @@ std::optional<InPlace> InPlaceUnderWay(SampleContext context, SampleHandle handl
         HostGetSampleData(context, handle) != entry->image.place ||
         !NameInBank(context, handle, name) || entry->name != name ||
         std::memcmp(entry->image.place, entry->header.data(), entry->header.size()) != 0) {
-        return std::nullopt;
+        return nullptr;
     }
     return entry;
 }
 
 // The decode in place of `handle` begun at `generation`, taken out of the
-// registry; empty when none is recorded.
-std::optional<InPlace> TakeInPlace(SampleHandle handle, ImageGeneration generation) {
+// registry; null when none is recorded.
+std::shared_ptr<const InPlace> TakeInPlace(SampleHandle handle, ImageGeneration generation) {
     Registry& registry = TheRegistry();
     std::lock_guard lock(registry.mutex);
     const auto found = registry.inPlace.find(handle);
-    if (found == registry.inPlace.end() || found->second.image.generation != generation) {
-        return std::nullopt;
+    if (found == registry.inPlace.end() || found->second->image.generation != generation) {
+        return nullptr;
     }
-    std::optional<InPlace> entry = std::move(found->second);
+    std::shared_ptr<const InPlace> entry = std::move(found->second);
     registry.inPlace.erase(found);
     return entry;
 }
@@ -231,7 +231,7 @@ std::optional<InPlace> TakeInPlace(SampleHandle handle, ImageGeneration generati
 }  // namespace
 
 ImageToRead StoredImageToRead(SampleContext context, SampleHandle handle) {
-    if (std::optional<InPlace> entry = InPlaceUnderWay(context, handle)) {
+    if (const std::shared_ptr<const InPlace> entry = InPlaceUnderWay(context, handle)) {
         return {entry->source.bytes.get(), entry->source.length, entry->source.bytes};
     }
     uint32_t length = 0;
@@ -267,15 +267,15 @@ InPlaceImage BeginDecodeInPlace(SampleContext context, SampleHandle handle, cons
                              length, source.hash};
     Registry& registry = TheRegistry();
     std::lock_guard lock(registry.mutex);
-    registry.inPlace[handle] = {begun, std::vector<uint8_t>(image, image + headerLength),
-                                std::move(source), name};
+    registry.inPlace[handle] = std::make_shared<const InPlace>(
+        InPlace{begun, std::vector<uint8_t>(image, image + headerLength), std::move(source), name});
     return begun;
 }
 
 InPlaceWrite WriteInPlace(SampleContext context, SampleHandle handle, const InPlaceImage& image,
                           uint32_t offset, const uint8_t* bytes, uint32_t count) {
     const auto reading = LockBankForReading();
-    const std::optional<InPlace> entry = InPlaceUnderWay(context, handle);
+    const std::shared_ptr<const InPlace> entry = InPlaceUnderWay(context, handle);
     if (entry && entry->image.generation == image.generation && offset <= image.length &&
         count <= image.length - offset) {
         std::memcpy(image.place + offset, bytes, count);
@@ -296,7 +296,7 @@ InPlaceWrite WriteInPlace(SampleContext context, SampleHandle handle, const InPl
 
 void FinishDecodeInPlace(SampleHandle handle, const InPlaceImage& image, uint64_t imageHash) {
     // The source goes once the registry lock is let go.
-    std::optional<InPlace> entry = TakeInPlace(handle, image.generation);
+    const std::shared_ptr<const InPlace> entry = TakeInPlace(handle, image.generation);
     if (!entry) return;
     Registry& registry = TheRegistry();
     std::lock_guard lock(registry.mutex);
@@ -305,32 +305,52 @@ void FinishDecodeInPlace(SampleHandle handle, const InPlaceImage& image, uint64_
 
 void AbandonDecodeInPlace(SampleContext context, SampleHandle handle, const InPlaceImage& image) {
     const std::unique_lock writing(BankRule());
-    // Only the image begun is put back: one that the game or another
-    // conversion stored since is theirs.
-    if (!InPlaceUnderWay(context, handle)) {
-        TakeInPlace(handle, image.generation);
-        return;
-    }
-    const std::optional<InPlace> entry = TakeInPlace(handle, image.generation);
-    if (!entry) return;
+    // The record goes either way, but only the image begun is put back:
+    // one that the game or another conversion stored since is theirs.
+    const bool stillBegun = InPlaceUnderWay(context, handle) != nullptr;
+    const std::shared_ptr<const InPlace> entry = TakeInPlace(handle, image.generation);
+    if (!stillBegun || !entry) return;
     HostReplaceSample(context, handle, entry->name.c_str(), entry->source.bytes.get(),
                       entry->source.length);
     BumpGeneration(TheRegistry(), handle);
 }
 
-
 namespace {
 
+// Where a source known by its digest alone was found stored: the digest of
+// the bank's image is taken under the reading rule, before the exclusive
+// rule, which holds every fill's copies (and a restart's priming on the
+// host's thread) back while it is held. Only the module's own replaces and
+// deletes are ordered by the rules, and each bumps the generation, so the
+// same place, length and generation under the exclusive rule is the same
+// image.
+struct DigestLook {
+    bool matched = false;
+    const uint8_t* place = nullptr;
+    uint32_t length = 0;
+    ImageGeneration generation = 0;
+};
+
+DigestLook LookForDigest(SampleContext context, SampleHandle handle, const SourceIdentity& source) {
+    if (source.bytes != nullptr || source.hash == 0) return {};
+    const auto reading = LockBankForReading();
+    DigestLook look;
+    if (!StoredLength(context, handle, look.length) || look.length != source.length) return {};
+    look.place = HostGetSampleData(context, handle);
+    look.generation = BankGeneration(handle);
+    look.matched = look.place != nullptr && ImageHash(look.place, look.length) == source.hash;
+    return look;
+}
+
 // With a rule held: whether the bank still holds the source under `handle`,
-// byte for byte while its bytes are at hand, else by its digest.
-bool StoresSource(SampleContext context, SampleHandle handle, const SourceIdentity& source) {
+// byte for byte while its bytes are at hand, else as `look` found it.
+bool StoresSource(SampleContext context, SampleHandle handle, const SourceIdentity& source,
+                  const DigestLook& look) {
     if (source.bytes != nullptr) return StoresBytes(context, handle, source.bytes, source.length);
     uint32_t stored = 0;
-    if (source.hash == 0 || !StoredLength(context, handle, stored) || stored != source.length) {
-        return false;
-    }
-    const uint8_t* image = HostGetSampleData(context, handle);
-    return image != nullptr && ImageHash(image, stored) == source.hash;
+    return look.matched && StoredLength(context, handle, stored) && stored == look.length &&
+           HostGetSampleData(context, handle) == look.place &&
+           BankGeneration(handle) == look.generation;
 }
 
 }  // namespace
@@ -354,39 +374,33 @@ SourceReplace ReplaceSourceImage(SampleContext context, SampleHandle handle, con
         conversion.from = source.hash;
         conversion.to = ImageHash(static_cast<const uint8_t*>(image), length);
     }
+    const DigestLook look = LookForDigest(context, handle, source);
     const std::unique_lock writing(BankRule());
     if (StoresBytes(context, handle, image, length)) return SourceReplace::kAlreadyStored;
     // The same source being decoded into its stored image by another
     // object: a conversion of the same format is that decode's result, and
     // is written into the image in place, where fills already read it.
-    InPlace inPlace;
-    bool decodingInPlace = false;
-    if (known) {
-        if (std::optional<InPlace> found = InPlaceUnderWay(context, handle);
-            found && found->source.hash == conversion.from) {
-            inPlace = std::move(*found);
-            decodingInPlace = true;
-        }
-    }
-    if (decodingInPlace && length == inPlace.image.length &&
-        std::memcmp(inPlace.image.place, image, inPlace.header.size()) == 0) {
-        std::memcpy(inPlace.image.place, image, length);
-        TakeInPlace(handle, inPlace.image.generation);
+    std::shared_ptr<const InPlace> inPlace = known ? InPlaceUnderWay(context, handle) : nullptr;
+    if (inPlace && inPlace->source.hash != conversion.from) inPlace.reset();
+    if (inPlace && length == inPlace->image.length &&
+        std::memcmp(inPlace->image.place, image, inPlace->header.size()) == 0) {
+        std::memcpy(inPlace->image.place, image, length);
+        TakeInPlace(handle, inPlace->image.generation);
         Registry& registry = TheRegistry();
         std::lock_guard lock(registry.mutex);
-        registry.conversions[handle] = {conversion.from, conversion.to, inPlace.image.generation};
+        registry.conversions[handle] = {conversion.from, conversion.to, inPlace->image.generation};
         return SourceReplace::kAlreadyStored;
     }
     // Still the source that was read: the very bytes (or a decode of them
     // in place, in another format). A sample the game put in its place,
     // even under the same handle and at the same address, is not replaced
     // or renamed.
-    if (!decodingInPlace && (!known || !StoresSource(context, handle, source))) {
+    if (!inPlace && (!known || !StoresSource(context, handle, source, look))) {
         return SourceReplace::kChanged;
     }
     HostReplaceSample(context, handle, name, image, length);
     BumpGeneration(TheRegistry(), handle);
-    if (decodingInPlace) TakeInPlace(handle, inPlace.image.generation);
+    if (inPlace) TakeInPlace(handle, inPlace->image.generation);
     if (!HoldsImageOf(context, handle, length)) return SourceReplace::kChanged;
     conversion.generation = BankGeneration(handle);
     Registry& registry = TheRegistry();

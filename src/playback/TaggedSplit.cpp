@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "bank/InPlaceWriter.h"
 #include "core/ImageHash.h"
 #include "playback/GeneratedName.h"
 #include "wav/SourceDecode.h"
@@ -32,19 +33,12 @@ public:
     }
     void DropSource() override { sourceDropped_ = true; }
 
-    ~Half() override {
-        // A loop given up half decoded in the bank: the placeholder goes back.
-        if (placed_.held && !finished_) {
-            AbandonDecodeInPlace(split_->host_.context, Handle(), placed_);
-        }
-    }
-
     void DecodeMore(uint32_t bytes) override { split_->Decode(bytes); }
     bool Failed() const override {
         return split_->state_.load() == State::kFellBack || lost_.load(std::memory_order_acquire);
     }
     uint32_t Decoded() const override {
-        if (placed_.held) return committed_.load(std::memory_order_acquire);
+        if (inBank_.Placed()) return inBank_.Written();
         const size_t filled = split_->filled_.load(std::memory_order_acquire);
         const size_t intro = split_->stream_->IntroBytes();
         const size_t mine = part_ == Part::kIntro ? std::min(filled, intro)
@@ -52,7 +46,7 @@ public:
         return static_cast<uint32_t>(mine);
     }
     bool Done() const override {
-        if (placed_.held) return finished_.load(std::memory_order_acquire);
+        if (inBank_.Placed()) return inBank_.Finished();
         const State state = split_->state_.load(std::memory_order_acquire);
         if (part_ == Part::kLoop) return state == State::kDone;
         return state != State::kFellBack && Decoded() == PcmSize();
@@ -60,58 +54,42 @@ public:
 
     // The loop only, and only before more than a read or two of it is
     // decoded: its image is stored over the placeholder now, and the rest
-    // of the decode is written into it there.
+    // of the decode is written into it there. Given up before it is done,
+    // the placeholder goes back (InPlaceWriter).
     bool PlaceInBank(SampleContext context, const char16_t* name) override {
         OggSplitStream& stream = *split_->stream_;
-        if (part_ != Part::kLoop || placed_.held || Failed() || Done() ||
+        if (part_ != Part::kLoop || inBank_.Placed() || Failed() || Done() ||
             split_->state_.load() != State::kDecoding || stream.LoopImage() == nullptr ||
             Decoded() > kMostDecodedBeforePlacing) {
-            return placed_.held;
+            return inBank_.Placed();
         }
-        const WavImage& placeholder = split_->placeholder_;
-        std::shared_ptr<uint8_t[]> source(new uint8_t[placeholder.size()]);
-        std::memcpy(source.get(), placeholder.data(), placeholder.size());
+        const SourceIdentity placeholder = Source();
+        std::shared_ptr<uint8_t[]> copy(new uint8_t[placeholder.length]);
+        std::memcpy(copy.get(), placeholder.bytes, placeholder.length);
         // The loop's image as it stands: its header written, its samples
         // not yet (what was decoded of them is handed out below).
-        placed_ = BeginDecodeInPlace(context, Handle(), name, stream.LoopImage(), ImageSize(),
-                                     kWavHeaderSizeA,
-                                     {std::move(source), static_cast<uint32_t>(placeholder.size()),
-                                      ImageHash(placeholder.data(), placeholder.size())});
-        if (!placed_.held) return false;
-        hasher_.Update(stream.LoopImage(), kWavHeaderSizeA);
+        if (!inBank_.Begin(context, Handle(), name, stream.LoopImage(), ImageSize(),
+                           kWavHeaderSizeA, {std::move(copy), placeholder.length, placeholder.hash})) {
+            return false;
+        }
         stream.HandOutLoop();
         return true;
     }
-    SettledImage InBank() const override {
-        if (!placed_.held || Failed()) return {};
-        return {true, placed_.place, placed_.generation};
-    }
+    SettledImage InBank() const override { return Failed() ? SettledImage{} : inBank_.InBank(); }
     bool Commit() override {
-        if (!placed_.held || Done() || Failed()) return !Failed();
+        if (!inBank_.Placed() || Done() || Failed()) return !Failed();
         OggSplitStream& stream = *split_->stream_;
-        if (const size_t count = stream.PendingCount(); count > 0) {
-            const uint32_t committed = Decoded();
-            switch (WriteInPlace(split_->host_.context, Handle(), placed_,
-                                 kWavHeaderSizeA + committed, stream.Pending(),
-                                 static_cast<uint32_t>(count))) {
-                case InPlaceWrite::kWritten:
-                    hasher_.Update(stream.Pending(), count);
-                    committed_.store(committed + static_cast<uint32_t>(count),
-                                     std::memory_order_release);
-                    stream.TakePending();
-                    break;
-                case InPlaceWrite::kDoneByAnother:
-                case InPlaceWrite::kLost:
-                    // Nothing but this split writes a split's sample: its
-                    // image was replaced or deleted.
-                    lost_.store(true, std::memory_order_release);
-                    return false;
+        if (stream.PendingCount() > 0) {
+            if (inBank_.Write(stream.Pending(), static_cast<uint32_t>(stream.PendingCount())) !=
+                InPlaceWrite::kWritten) {
+                // Nothing but this split writes a split's sample: its image
+                // was replaced or deleted.
+                lost_.store(true, std::memory_order_release);
+                return false;
             }
+            stream.TakePending();
         }
-        if (split_->state_.load() == State::kDone && Decoded() == PcmSize()) {
-            FinishDecodeInPlace(Handle(), placed_, hasher_.Final());
-            finished_.store(true, std::memory_order_release);
-        }
+        if (split_->state_.load() == State::kDone && Decoded() == PcmSize()) inBank_.Finish();
         return true;
     }
 
@@ -140,13 +118,10 @@ private:
     std::shared_ptr<TaggedSplit> split_;
     Part part_;
     bool sourceDropped_ = false;
-    // Decoding in place (the loop): the image the bank holds, the bytes
-    // written into it, and their digest.
-    InPlaceImage placed_;
-    std::atomic<uint32_t> committed_{0};
-    std::atomic<bool> finished_{false};
+    // Decoding in place (the loop): the image the bank holds, and whether
+    // it was lost.
+    InPlaceWriter inBank_;
     std::atomic<bool> lost_{false};
-    ImageHasher hasher_;
 };
 
 std::shared_ptr<TaggedSplit> TaggedSplit::Open(const HostSnapshot& host, SampleHandle source) {

@@ -252,11 +252,7 @@ bool SourceDecode::TakeConversion(const StoredImageCopy& converted) {
     return true;
 }
 
-SourceDecode::~SourceDecode() {
-    // The bank must not be left with a half-decoded image in place of the
-    // source: the source goes back.
-    if (placed_.held && !Done()) AbandonDecodeInPlace(host_.context, handle_, placed_);
-}
+SourceDecode::~SourceDecode() = default;
 
 uint32_t SourceDecode::Read(uint8_t* into, uint32_t bytes) {
     uint32_t bytesRead = 0;
@@ -305,29 +301,27 @@ bool SourceDecode::StartImage() {
 }
 
 bool SourceDecode::PlaceInBank(SampleContext context, const char16_t* name) {
-    if (placed_.held || Done() || Failed() || !image_ || Decoded() != 0 || !Resume() || !source_) {
-        return placed_.held;
+    if (inBank_.Placed() || Done() || Failed() || !image_ || Decoded() != 0 || !Resume() ||
+        !source_) {
+        return inBank_.Placed();
     }
-    const uint64_t hash =
-        sourceHash_ != 0 ? sourceHash_ : ImageHash(source_.bytes.get(), source_.length);
-    sourceHash_ = hash;
+    if (sourceHash_ == 0) sourceHash_ = ImageHash(source_.bytes.get(), source_.length);
     // The decoder reads these very bytes on: they only change hands.
     sharedLength_ = source_.length;
     sharedSource_ = std::move(source_.bytes);
     source_ = {};
     // The image as it stands (header written, PCM zero and never touched)
     // is what the bank stores.
-    placed_ = BeginDecodeInPlace(context, handle_, name, image_.get(), ImageSize(),
-                                 kImagePcmOffset, {sharedSource_, sharedLength_, hash});
-    if (!placed_.held) return false;
-    hasher_.Update(image_.get(), kImagePcmOffset);
+    if (!inBank_.Begin(context, handle_, name, image_.get(), ImageSize(), kImagePcmOffset,
+                       {sharedSource_, sharedLength_, sourceHash_})) {
+        return false;
+    }
     image_.reset();
     return true;
 }
 
 SettledImage SourceDecode::InBank() const {
-    if (!placed_.held || Failed()) return {};
-    return {true, placed_.place, placed_.generation};
+    return Failed() ? SettledImage{} : inBank_.InBank();
 }
 
 void SourceDecode::DecodeIntoPending(uint32_t bytes) {
@@ -351,14 +345,11 @@ void SourceDecode::EndInBank() {
 }
 
 bool SourceDecode::Commit() {
-    if (!placed_.held || Done() || Failed()) return !Failed();
+    if (!inBank_.Placed() || Done() || Failed()) return !Failed();
     if (pendingCount_ > 0) {
-        const uint32_t decoded = Decoded();
-        switch (WriteInPlace(host_.context, handle_, placed_, kImagePcmOffset + decoded,
-                             pending_.data(), pendingCount_)) {
+        switch (inBank_.Write(pending_.data(), pendingCount_)) {
             case InPlaceWrite::kWritten:
-                hasher_.Update(pending_.data(), pendingCount_);
-                decoded_.store(decoded + pendingCount_, std::memory_order_release);
+                decoded_.store(inBank_.Written(), std::memory_order_release);
                 pendingCount_ = 0;
                 break;
             case InPlaceWrite::kDoneByAnother:
@@ -374,15 +365,14 @@ bool SourceDecode::Commit() {
     }
     if (decoderEnded_) {
         // What the decoder did not deliver stays zero, as does the pad byte.
-        hasher_.UpdateZeros(pcmSize_ - Decoded() + (kImageOverhead - kImagePcmOffset));
-        FinishDecodeInPlace(handle_, placed_, hasher_.Final());
+        inBank_.Finish();
         EndInBank();
     }
     return true;
 }
 
 void SourceDecode::DecodeMore(uint32_t bytes) {
-    if (placed_.held) {
+    if (inBank_.Placed()) {
         if (!Done() && !Failed()) DecodeIntoPending(bytes);
         return;
     }

@@ -12,8 +12,8 @@
 #include <optional>
 #include <vector>
 
+#include "bank/InPlaceWriter.h"
 #include "bank/SampleBank.h"
-#include "core/ImageHash.h"
 #include "host/HostSnapshot.h"
 #include "wav/StreamedSource.h"
 
@@ -128,7 +128,7 @@ public:
     // In place: the stored image is the decode's, and the source the bank
     // held is kept until the decode is done (to be put back when it is
     // given up, and read by others meanwhile). A decode destroyed before it
-    // is done puts the source back.
+    // is done puts the source back (InPlaceWriter).
     bool PlaceInBank(SampleContext context, const char16_t* name) override;
     SettledImage InBank() const override;
     bool Commit() override;
@@ -172,15 +172,15 @@ private:
     std::atomic<bool> done_{false};
     std::atomic<bool> failed_{false};
 
-    // Decoding in place: the image the bank holds, the chunk decoded and
-    // not yet written into it, and the digest of what is written so far.
-    InPlaceImage placed_;
-    std::shared_ptr<const uint8_t[]> sharedSource_;  // the source, shared with the bank's record
+    // Decoding in place: the source, shared with the bank's record of the
+    // decode, the chunk decoded and not yet written into the image, and the
+    // image the bank holds.
+    std::shared_ptr<const uint8_t[]> sharedSource_;
     uint32_t sharedLength_ = 0;
     std::vector<uint8_t> pending_;
     uint32_t pendingCount_ = 0;
     bool decoderEnded_ = false;
-    ImageHasher hasher_;
+    InPlaceWriter inBank_;
 };
 
 }  // namespace tornello
