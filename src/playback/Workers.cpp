@@ -22,6 +22,10 @@ struct WorkerList {
     std::mutex mutex;
     std::condition_variable finished;
     std::list<Worker> workers;
+    // Set while CancelAndJoinWorkers runs: a worker ending then (a play
+    // worker that would start its fill) starts no other, which the cancel
+    // would never reach and the wait would wait for forever.
+    bool closing = false;
 };
 
 // Never destroyed: the last of the module's threads may unload the module,
@@ -46,13 +50,15 @@ std::list<Worker> TakeFinished(WorkerList& list) {
 
 // Lists the one worker in `fresh` and starts `run` for it on a module
 // thread; `run` marks the entry finished as it ends. False, with the entry
-// taken out again, when no thread could be started.
+// left in `fresh` or taken out again, when no thread could be started or
+// the application run is ending.
 bool StartListed(std::list<Worker>& fresh, std::function<void()> run) {
     WorkerList& list = Workers();
     const auto entry = fresh.begin();
     std::list<Worker> done;
     {
         std::lock_guard lock(list.mutex);
+        if (list.closing) return false;
         done = TakeFinished(list);
         list.workers.splice(list.workers.end(), fresh);
     }
@@ -144,6 +150,7 @@ void CancelAndJoinWorkers() {
     std::list<Worker> all;
     {
         std::unique_lock lock(list.mutex);
+        list.closing = true;
         for (Worker& worker : list.workers) {
             if (worker.finished) continue;
             if (worker.state) worker.state->End();
@@ -156,6 +163,7 @@ void CancelAndJoinWorkers() {
             return true;
         });
         all.splice(all.end(), list.workers);
+        list.closing = false;
     }
     all.clear();
 }
