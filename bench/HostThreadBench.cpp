@@ -130,12 +130,11 @@ struct World : bench::World {
     size_t Plays() const { return host.player.PlayCalls().size(); }
     // Milliseconds from `start` until the player has had more than `before`
     // plays; -1 when none came within 60 s.
+    // Blocks meanwhile, rather than polling: a poller would take a core
+    // from the module's threads, which the first sound waits for.
     double UntilPlayed(Clock::time_point start, size_t before) {
-        while (Plays() <= before) {
-            if (Clock::now() - start > std::chrono::seconds(60)) return -1;
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
-        }
-        return bench::Ms(Clock::now() - start);
+        const auto played = host.player.AwaitPlay(before, std::chrono::seconds(60));
+        return played ? bench::Ms(*played - start) : -1;
     }
     void AwaitWorkers() {
         while (Status().activeWorkers != 0) {

@@ -16,6 +16,8 @@ uint32_t WavDurationMs(const uint8_t* image, size_t length, MsRounding rounding)
 void Player::Play(const PlayCall& call) {
     std::lock_guard lock(mutex_);
     playCalls_.push_back(call);
+    playTimes_.push_back(std::chrono::steady_clock::now());
+    played_.notify_all();
     Voice voice;
     voice.channel = call.channel;
     voice.loopsLeft = call.loopCount <= 0 ? -1 : call.loopCount - 1;
@@ -24,6 +26,15 @@ void Player::Play(const PlayCall& call) {
         it = it->second.channel == call.channel ? voices_.erase(it) : std::next(it);
     }
     voices_[call.handle] = voice;
+}
+
+std::optional<std::chrono::steady_clock::time_point> Player::AwaitPlay(
+    size_t before, std::chrono::milliseconds limit) const {
+    std::unique_lock lock(mutex_);
+    if (!played_.wait_for(lock, limit, [&] { return playTimes_.size() > before; })) {
+        return std::nullopt;
+    }
+    return playTimes_[before];
 }
 
 void Player::Stop(int32_t handle) {

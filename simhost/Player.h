@@ -14,9 +14,12 @@
 // that keeps those reads and writes apart.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "simhost/Lockstep.h"
@@ -68,10 +71,18 @@ public:
     PollCounter& Polls() { return polls_; }
     std::vector<PlayCall> PlayCalls() const;
     std::vector<int32_t> StopCalls() const;
+    // Blocks until more than `before` plays were asked for, or `limit`
+    // passed; the time the first play after those `before` was asked for,
+    // or nothing. A waiter that polls would take a core from the threads
+    // it waits for.
+    std::optional<std::chrono::steady_clock::time_point> AwaitPlay(
+        size_t before, std::chrono::milliseconds limit) const;
 
 private:
     SoundBank& bank_;
     mutable std::mutex mutex_;
+    mutable std::condition_variable played_;
+    std::vector<std::chrono::steady_clock::time_point> playTimes_;  // one per play call
     std::map<int32_t, Voice> voices_;  // by sample handle
     std::map<int32_t, std::vector<uint8_t>> heard_;  // by channel
     uint64_t nowMs_ = 0;

@@ -226,6 +226,44 @@ TEST_F(StreamingStart, ADecoderThatDeliversLessThanItAnnouncedPlaysAsAWholeDecod
     EXPECT_EQ(StoredPcm(introCopy), StoredPcm(intro));
 }
 
+// An intro that cannot be decoded while it plays (a damaged Ogg stream),
+// or not in its loop's format: the pair goes the way of a pair decoded
+// whole first. The damaged one plays nothing and leaves no merged sample,
+// the object's previous one gone as well; the other is heard in the
+// richer format, every byte as the bank holds it.
+TEST_F(StreamingStart, AnIntroThatCannotStreamWithItsLoopIsMergedWhole) {
+    const int32_t firstIntro = Add(u"firstIntro", RewrittenNoiseWav(2000, 1));
+    const int32_t firstLoop = Add(u"firstLoop", RewrittenNoiseWav(2000, 2));
+    Play(object, firstIntro, firstLoop, kChannel);
+    AwaitWorkers();
+    const int32_t firstMerged = Status().mergedSample;
+    ASSERT_GT(firstMerged, 0);
+
+    std::vector<uint8_t> damaged = FixtureFile("pair-ogg44-intro-long.ogg");
+    std::fill(damaged.begin() + 4, damaged.end(), uint8_t{0x5A});
+    const int32_t intro = Add(u"intro", damaged);
+    const int32_t loop = Add(u"loop", FixtureFile("pair-ogg44-loop.ogg"));
+    const size_t playsBefore = Plays();
+    Play(object, intro, loop, kChannel);
+    AwaitWorkers();
+    EXPECT_EQ(Plays(), playsBefore);
+    EXPECT_EQ(Status().mergedSample, 0);
+    EXPECT_EQ(host.bank.Find(MergedName(intro, loop)), 0);
+    EXPECT_EQ(host.bank.Find(MergedName(firstIntro, firstLoop)), 0);
+    EXPECT_EQ(host.bank.Image(intro), damaged);
+
+    const int32_t otherIntro = Add(u"otherIntro", FixtureFile("pair-ogg48-intro-shorter.ogg"));
+    const int32_t otherLoop = Add(u"otherLoop", FixtureFile("pair-ogg44-loop.ogg"));
+    Play(object, otherIntro, otherLoop, kChannel);
+    AwaitWorkers();
+    const tornello::PlaybackStatus started = Status();
+    ASSERT_GT(started.mergedSample, 0);
+    EXPECT_FALSE(started.startedWhileDecoding);
+    EXPECT_EQ(StoredFormat(started.mergedSample).sampleRate, 48000u);
+    Render(StreamMs(started.introDataSize, started.mergedDataSize, 48000 * 4));
+    ExpectHeardAsStored(otherIntro, otherLoop, 2);
+}
+
 // A pause during the decode: nothing is heard while paused, the decode
 // goes on, and the stream resumes where it stopped, byte for byte.
 TEST_F(StreamingStart, APauseDuringTheDecodeResumesSeamlessly) {
