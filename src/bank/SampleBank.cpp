@@ -169,11 +169,20 @@ std::shared_mutex& BankRule() {
     return *rule;
 }
 
+namespace {
+
+// With the registry's lock held.
+ImageGeneration GenerationOf(const Registry& registry, SampleHandle handle) {
+    auto found = registry.generations.find(handle);
+    return found == registry.generations.end() ? 0 : found->second;
+}
+
+}  // namespace
+
 ImageGeneration BankGeneration(SampleHandle handle) {
     Registry& registry = TheRegistry();
     std::lock_guard lock(registry.mutex);
-    auto found = registry.generations.find(handle);
-    return found == registry.generations.end() ? 0 : found->second;
+    return GenerationOf(registry, handle);
 }
 
 namespace {
@@ -192,20 +201,21 @@ bool StoresBytes(SampleContext context, SampleHandle handle, const void* bytes, 
 // place and length); null otherwise. Looked at for every chunk written.
 std::shared_ptr<const InPlace> InPlaceUnderWay(SampleContext context, SampleHandle handle) {
     std::shared_ptr<const InPlace> entry;
+    ImageGeneration generation = 0;
     {
         Registry& registry = TheRegistry();
         std::lock_guard lock(registry.mutex);
         const auto found = registry.inPlace.find(handle);
         if (found == registry.inPlace.end()) return nullptr;
         entry = found->second;
+        generation = GenerationOf(registry, handle);
     }
     // The game may delete the sample and add one of its own of the same
     // length, which the host may store in the same place under the same
     // handle: its name and header tell it from the image begun.
     uint32_t length = 0;
     char16_t name[kSampleNameCapacity] = {};
-    if (BankGeneration(handle) != entry->image.generation ||
-        !StoredLength(context, handle, length) || length != entry->image.length ||
+    if (generation != entry->image.generation || !StoredLength(context, handle, length) || length != entry->image.length ||
         HostGetSampleData(context, handle) != entry->image.place ||
         !NameInBank(context, handle, name) || entry->name != name ||
         std::memcmp(entry->image.place, entry->header.data(), entry->header.size()) != 0) {
@@ -226,6 +236,18 @@ std::shared_ptr<const InPlace> TakeInPlace(SampleHandle handle, ImageGeneration 
     std::shared_ptr<const InPlace> entry = std::move(found->second);
     registry.inPlace.erase(found);
     return entry;
+}
+
+// Ends the decode in place of `handle` begun at `generation`: the image
+// the bank holds there is the conversion of the source `from`, its digest
+// `to`. Nothing when no such decode is recorded.
+void ConcludeInPlace(SampleHandle handle, ImageGeneration generation, uint64_t from, uint64_t to) {
+    // The source goes once the registry lock is let go.
+    const std::shared_ptr<const InPlace> entry = TakeInPlace(handle, generation);
+    if (!entry) return;
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    registry.conversions[handle] = {from, to, generation};
 }
 
 }  // namespace
@@ -295,12 +317,7 @@ InPlaceWrite WriteInPlace(SampleContext context, SampleHandle handle, const InPl
 }
 
 void FinishDecodeInPlace(SampleHandle handle, const InPlaceImage& image, uint64_t imageHash) {
-    // The source goes once the registry lock is let go.
-    const std::shared_ptr<const InPlace> entry = TakeInPlace(handle, image.generation);
-    if (!entry) return;
-    Registry& registry = TheRegistry();
-    std::lock_guard lock(registry.mutex);
-    registry.conversions[handle] = {image.sourceHash, imageHash, image.generation};
+    ConcludeInPlace(handle, image.generation, image.sourceHash, imageHash);
 }
 
 void AbandonDecodeInPlace(SampleContext context, SampleHandle handle, const InPlaceImage& image) {
@@ -385,10 +402,7 @@ SourceReplace ReplaceSourceImage(SampleContext context, SampleHandle handle, con
     if (inPlace && length == inPlace->image.length &&
         std::memcmp(inPlace->image.place, image, inPlace->header.size()) == 0) {
         std::memcpy(inPlace->image.place, image, length);
-        TakeInPlace(handle, inPlace->image.generation);
-        Registry& registry = TheRegistry();
-        std::lock_guard lock(registry.mutex);
-        registry.conversions[handle] = {conversion.from, conversion.to, inPlace->image.generation};
+        ConcludeInPlace(handle, inPlace->image.generation, conversion.from, conversion.to);
         return SourceReplace::kAlreadyStored;
     }
     // Still the source that was read: the very bytes (or a decode of them

@@ -59,7 +59,6 @@ struct StoredImageCopy {
     std::unique_ptr<uint8_t[]> bytes;
     uint32_t length = 0;
     ImageGeneration generation = 0;
-    const uint8_t* place = nullptr;  // where the host stored the image then
     explicit operator bool() const { return bytes != nullptr; }
 };
 StoredImageCopy CopyStoredImage(SampleContext context, SampleHandle handle);

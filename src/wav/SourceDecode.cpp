@@ -207,12 +207,16 @@ SourceIdentity SourceDecode::Source() const {
     return {sourceHash_, sourceLength_, nullptr};
 }
 
-void SourceDecode::Suspend() {
-    if (Decoded() != 0 || !source_) return;
-    session_.reset();
+void SourceDecode::KeepOnlyDigest() {
     sourceHash_ = ImageHash(source_.bytes.get(), source_.length);
     sourceLength_ = source_.length;
     source_ = {};
+}
+
+void SourceDecode::Suspend() {
+    if (Decoded() != 0 || !source_) return;
+    session_.reset();
+    KeepOnlyDigest();
 }
 
 bool SourceDecode::Resume() {
@@ -386,11 +390,7 @@ void SourceDecode::DecodeMore(uint32_t bytes) {
     if (got == 0 || decoded + got == pcmSize_) {
         session_.reset();
         // Nothing reads the copy any more: its digest stands for it.
-        if (source_) {
-            sourceHash_ = ImageHash(source_.bytes.get(), source_.length);
-            sourceLength_ = source_.length;
-            source_ = {};
-        }
+        if (source_) KeepOnlyDigest();
         done_.store(true, std::memory_order_release);
     }
 }

@@ -155,6 +155,8 @@ private:
     void DecodeIntoPending(uint32_t bytes);
     void EndInBank();
     bool Resume();
+    // Lets go of the private copy; its digest and length stand for it.
+    void KeepOnlyDigest();
     uint32_t Read(uint8_t* into, uint32_t bytes);
 
     HostSnapshot host_;
